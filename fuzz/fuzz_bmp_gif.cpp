@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ftes::esportazione::Wpdlx componente;
     if (componente.carica_bmp(bmp)) {
-        componente.salva_gif(gif);
+        (void)componente.salva_gif(gif);
         componente.chiudi_immagine();
     }
     return 0;

@@ -26,22 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (utf16 && !ftes::platform::is_utf8(*utf16)) std::abort();
     ftes::platform::LineReader lettore(ftes::platform::LineReader::InMemory{},
                                        utf16 ? *utf16 : byte);
-    auto lette = ftes::leggi_sei_righe(lettore);
+    auto lette = ftes::batch::leggi_sei_righe(lettore);
     if (!lette) std::abort();  // text in memory is always read
     auto& righe = *lette;
-    ftes::in_utf8(righe, come_sono);
-    (void)ftes::cartelle_da(righe);
+    ftes::batch::in_utf8(righe, come_sono);
+    (void)ftes::batch::cartelle_da(righe);
     for (const auto& riga : righe) {
         if (!riga) continue;
         if (riga->size() > ftes::platform::LineReader::max_line_length) std::abort();
-        (void)ftes::adatta_cartella(*riga);
-        const std::string mostrato = ftes::testo_stampabile(*riga);
+        (void)ftes::batch::adatta_cartella(*riga);
+        const std::string mostrato = ftes::reports::testo_stampabile(*riga);
         if (!ftes::platform::is_utf8(mostrato)) std::abort();
         for (const char c : mostrato) {
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
         }
     }
-    const auto intervallo = ftes::leggi_intervallo(byte.substr(0, 64));
+    const auto intervallo = ftes::app::leggi_intervallo(byte.substr(0, 64));
     if (intervallo.intervallo && intervallo.intervallo->ultimo < intervallo.intervallo->primo) {
         std::abort();
     }

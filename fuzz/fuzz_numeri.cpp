@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const double v =
-        ftes::leggi_numero(std::string_view(reinterpret_cast<const char*>(data), size));
+        ftes::curves::leggi_numero(std::string_view(reinterpret_cast<const char*>(data), size));
     if (std::isnan(v)) std::abort();
-    if (const auto i = ftes::intero16(v); i && std::fabs(*i - v) > 0.5) std::abort();
+    if (const auto i = ftes::curves::intero16(v); i && std::fabs(*i - v) > 0.5) std::abort();
     return 0;
 }

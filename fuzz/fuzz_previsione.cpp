@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using ftes::platform::LineReader;
     LineReader file(LineReader::InMemory{},
                     std::string_view(reinterpret_cast<const char*>(data), size));
-    const auto previsione = ftes::leggi_previsione(file);
+    const auto previsione = ftes::curves::leggi_previsione(file);
     if (previsione && previsione->formato_fisso) {
         for (const auto v : previsione->valori) {
             if (v < 0 || v > 999) std::abort();

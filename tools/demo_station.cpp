@@ -2,6 +2,8 @@
 // ftes-demo-station: lays out a realistic demo station for ftes-charts in a folder: varnel.ini,
 // the forecast files of every month touched and the sounding files of a kind-2 station for the
 // six days (or as many as asked) ending on a date. The same seed always gives the same files.
+// Nothing is laid out after the present moment unless --date names a day gone by: a demo
+// station charts what an ionosonde could have sounded so far.
 //
 //   ftes-demo-station DIR [--date YYYY-MM-DD] [--until YYYY-MM-DDTHH:MM] [--seed N]
 //                         [--interval 15|7.5|5] [--days N]
@@ -20,9 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "app/riga_comando.h"
 #include "batch/tabelle.h"
-#include "platform/file_system.h"
+#include "curves/previsione.h"
+#include "export/nomi_file.h"
+#include "platform/calendar.h"
 
 namespace {
 
@@ -116,11 +119,12 @@ int genera(const Opzioni& o) {
     std::set<std::string> mesi;
     int file = 0;
     for (int offset = 1 - o.giorni; offset <= 0; ++offset) {
-        const ftes::Giornata giorno = ftes::calcola_giorno(o.fine, offset);
-        const std::string mese = giorno.mese_anno.substr(0, 2), anno = giorno.mese_anno.substr(2);
-        if (mesi.insert(giorno.mese_anno).second) {
-            scrivi(base / (giorno.mese_anno + ".txt"),
-                   "ftEs monthly median forecast " + mese + "/" + anno + " (MHz)\r\n" +
+        const ftes::batch::Giornata giorno = ftes::batch::calcola_giorno(o.fine, offset);
+        const year_month mese_anno = giorno.data.year() / giorno.data.month();
+        const std::string previsione_file = ftes::curves::nome_file_previsione("", mese_anno);
+        if (mesi.insert(previsione_file).second) {
+            scrivi(base / previsione_file,
+                   "ftEs monthly median forecast " + giorno.data_estesa.substr(3) + " (MHz)\r\n" +
                        riga_previsione(static_cast<unsigned>(giorno.data.month())) + "\r\n");
         }
         double livello = 3.0 + uniforme(g) * 2.0;
@@ -130,8 +134,9 @@ int genera(const Opzioni& o) {
             if (uniforme(g) < 0.03) continue;  // a sounding that never arrived
             if (o.fino_a && sys_days{giorno.data} + minutes{decimi / 10} > *o.fino_a) continue;
             char nome[64];
-            std::snprintf(nome, sizeof nome, "CN12A_%s%s%02d%02d.TXT", anno.c_str(),
-                          giorno.giorno_anno.c_str(), ora, minuto);
+            std::snprintf(nome, sizeof nome, "CN12A_%s%02d%02d.TXT",
+                          ftes::esportazione::nome_giorno_archivio(giorno.data).c_str(), ora,
+                          minuto);
             scrivi(dati / nome, sondaggio(giorno.data_estesa, ora, minuto, valore));
             ++file;
         }
@@ -145,7 +150,8 @@ constexpr const char* uso =
     "usage: ftes-demo-station DIR [--date YYYY-MM-DD] [--until YYYY-MM-DDTHH:MM] [--seed N]\n"
     "                         [--interval 15|7.5|5] [--days N]\n"
     "Lays out a demo station in DIR: varnel.ini, the forecasts and the soundings of the six\n"
-    "days (or --days N) ending on --date (default today), none after --until (UT) if given.\n"
+    "days (or --days N) ending on --date (default today): none after the present moment, or\n"
+    "after --until (UT) if given; a --date of a day gone by lays out its days whole.\n"
     "Then: cd DIR && ftes-charts --verbose\n";
 
 int errore(const std::string& testo) {
@@ -167,7 +173,7 @@ std::optional<unsigned> numero(const std::string& testo) {
 // YYYY-MM-DDTHH:MM, a moment in UT.
 std::optional<sys_seconds> momento(const std::string& testo) {
     if (testo.size() != 16 || testo[10] != 'T' || testo[13] != ':') return std::nullopt;
-    const auto giorno = ftes::leggi_data_iso(testo.substr(0, 10));
+    const auto giorno = ftes::platform::parse_iso_date(testo.substr(0, 10));
     const auto ora = numero(testo.substr(11, 2)), minuto = numero(testo.substr(14, 2));
     if (!giorno || !ora || !minuto || *ora > 23 || *minuto > 59) return std::nullopt;
     return sys_days{*giorno} + hours{*ora} + minutes{*minuto};
@@ -178,7 +184,9 @@ std::optional<sys_seconds> momento(const std::string& testo) {
 int main(int argc, char** argv) {
     Opzioni o;
     std::optional<year_month_day> fine;
-    if (const auto oggi = ftes::platform::local_today()) fine = *oggi;
+    const auto oggi = ftes::platform::local_today();
+    if (oggi) fine = *oggi;
+    bool data_data = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -187,8 +195,9 @@ int main(int argc, char** argv) {
         }
         if (a.starts_with("-") && i + 1 >= argc) return errore(a + " needs a value");
         if (a == "--date") {
-            fine = ftes::leggi_data_iso(argv[++i]);
+            fine = ftes::platform::parse_iso_date(argv[++i]);
             if (!fine) return errore("invalid date (want YYYY-MM-DD)");
+            data_data = true;
         } else if (a == "--until") {
             o.fino_a = momento(argv[++i]);
             if (!o.fino_a) return errore("invalid --until (want YYYY-MM-DDTHH:MM, UT)");
@@ -213,5 +222,8 @@ int main(int argc, char** argv) {
     if (o.cartella.empty()) return errore("no folder given");
     if (!fine) return errore("the local date cannot be read: give --date");
     o.fine = *fine;
+    // Today, or a day still to come: nothing after now.
+    const bool passato = data_data && oggi && sys_days{*fine} < sys_days{*oggi};
+    if (!o.fino_a && !passato) o.fino_a = floor<seconds>(system_clock::now());
     return genera(o);
 }

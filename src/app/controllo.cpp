@@ -5,19 +5,32 @@
 #include <string>
 #include <vector>
 
+#include "batch/archivio.h"
 #include "batch/configurazione.h"
+#include "batch/preparazione.h"
 #include "batch/stato_uscita.h"
 #include "batch/tabelle.h"
 #include "curves/previsione.h"
 #include "curves/stazione.h"
 #include "export/nomi_file.h"
-#include "platform/file_system.h"
+#include "platform/account.h"
+#include "platform/calendar.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "platform/line_reader.h"
+#include "platform/text.h"
+#include "platform/turn.h"
 #include "reports/registro.h"
 
-namespace ftes {
+namespace ftes::app {
 
 namespace {
+
+using batch::Cartelle;
+using batch::Giornata;
+using batch::RigaCartella;
+using reports::Flusso;
+using reports::testo_stampabile;
 
 #ifdef _WIN32
 constexpr bool windows = true;
@@ -113,7 +126,27 @@ struct Riga {
     bool sana = false;
 };
 
-Riga riga_cartella(Resoconto& r, const std::optional<std::string>& riga, const RigaCartella& rc) {
+// A name a run would really form from a folder line written without its separator.
+std::string esempio_senza_separatore(const std::string& cartella, const RigaCartella& rc,
+                                     std::chrono::year_month_day oggi) {
+    if (rc.campo == &Cartelle::percorso_base) {
+        return "the forecast would be read as " +
+               curves::nome_file_previsione(cartella, oggi.year() / oggi.month()) +
+               " and the archive copy written as " +
+               esportazione::nome_gif_archivio(cartella, oggi);
+    }
+    if (rc.campo == &Cartelle::percorso_dati) {
+        // The folder the operator meant, with its separator, may tell the station's names.
+        const auto stazione = curves::trova_stazione(cartella + platform::separator());
+        return "the soundings would be looked for as " +
+               (stazione.tipo ? curves::NomiSondaggio(*stazione.tipo, cartella, oggi).nome({12, 0})
+                              : cartella + "<sounding file name>");
+    }
+    return "the charts would be written as " + esportazione::nome_gif_corrente(cartella, 1);
+}
+
+Riga riga_cartella(Resoconto& r, const std::optional<std::string>& riga, const RigaCartella& rc,
+                   std::chrono::year_month_day oggi) {
     const std::string nome =
         "line " + std::to_string(rc.numero) + " (" + std::string(rc.cosa) + ")";
     if (!riga) {
@@ -128,7 +161,7 @@ Riga riga_cartella(Resoconto& r, const std::optional<std::string>& riga, const R
                    "write the folder there, ending with its separator");
         return {};
     }
-    std::string adattata = adatta_cartella(v);
+    std::string adattata = batch::adatta_cartella(v);
     if (vuoto(v.front()) || vuoto(v.back())) {
         r.problema(mostrata + " has blanks before or after the folder (shown as \xC2\xB7)",
                    "remove them: they become part of every file name");
@@ -141,8 +174,8 @@ Riga riga_cartella(Resoconto& r, const std::optional<std::string>& riga, const R
         return {adattata, false};
     }
     if (!separatore_finale(adattata)) {
-        r.problema(mostrata + " does not end with a separator: names would be joined to it, as " +
-                       adattata + "plotftEs1.gif",
+        r.problema(mostrata + " does not end with a separator: names would be joined to it, and " +
+                       esempio_senza_separatore(adattata, rc, oggi),
                    "end it with " + std::string(1, platform::separator()));
         return {adattata, false};
     }
@@ -187,20 +220,34 @@ bool cartella_usabile(Resoconto& r, const Chi& chi, const std::string& c, const 
     }
     if (scritta) {
         const auto prova = platform::try_folder(c);
-        if (!prova.scrive) {
+        if (!prova.write) {
             r.problema(chi.account + " cannot write into the " + cosa + " " + c + ": " +
-                           prova.scrive.error().text,
+                           prova.write.error().text,
                        rimedio_scrittura(chi, c));
             return false;
         }
-        if (!prova.blocca) {
+        if (!prova.lock) {
             r.problema("the " + cosa + " " + c +
-                           " is on a file system that gives no lock: " + prova.blocca.error().text +
+                           " is on a file system that gives no lock: " + prova.lock.error().text +
                            "; two runs of the station could overlap there",
                        "keep the folder on a disk that gives locks (a local disk, or NFS with its "
                        "lock service running), or schedule one run of the station at a time");
             return false;
         }
+        // The file the runs take their turn on, as this account would open it.
+        const auto turno = platform::look_at_turn_file(c);
+        if (!turno) {
+            r.problema("the turn file " + turno.error().path + " cannot be opened by " +
+                           chi.account + ": " + turno.error().text +
+                           "; its runs would go without their turn there, and could overlap "
+                           "other runs",
+                       windows ? "remove it (a run makes it again): del /a:h " +
+                                     tra_virgolette(turno.error().path)
+                               : "let every account open it: sudo chmod 644 " + turno.error().path +
+                                     " (or remove it: a run makes it again)");
+            return false;
+        }
+        if (*turno) r.nota((*turno)->path + ": " + (*turno)->text);
         r.bene("the " + cosa + " " + c + " exists, and " + chi.account +
                " can write and lock there");
         return true;
@@ -227,7 +274,7 @@ bool file_rapporto(Resoconto& r, const Chi& chi, const std::string& percorso, co
     std::string cartella = cartella_di(percorso);
     if (cartella.empty()) {
         const auto corrente = platform::current_directory();
-        cartella = corrente ? con_separatore_finale(*corrente) : std::string(".");
+        cartella = corrente ? batch::con_separatore_finale(*corrente) : std::string(".");
     }
     if (!cartella_usabile(r, chi, cartella, std::string("folder of the ") + cosa, true)) {
         return false;
@@ -246,12 +293,12 @@ bool file_rapporto(Resoconto& r, const Chi& chi, const std::string& percorso, co
 }
 
 // The soundings of a day as a run tries their names.
-void sondaggi_del_giorno(Resoconto& r, const StazioneTrovata& stazione, const std::string& dati,
-                         const Giornata& g) {
-    NomiSondaggio nomi(stazione.tipo_stazione, dati, g.mese_anno, g.giorno_anno);
+void sondaggi_del_giorno(Resoconto& r, const curves::StazioneTrovata& stazione,
+                         const std::string& dati, const Giornata& g) {
+    curves::NomiSondaggio nomi(*stazione.tipo, dati, g.data);
     int trovati = 0;
     std::string primo;
-    for (const OraMinuto quando : ordine_sondaggi()) {
+    for (const curves::OraMinuto quando : curves::ordine_sondaggi()) {
         const std::string& nome = nomi.nome(quando);
         if (primo.empty()) primo = nome;
         const auto tipo = platform::kind_at(nome);
@@ -268,8 +315,8 @@ void sondaggi_del_giorno(Resoconto& r, const StazioneTrovata& stazione, const st
 
 // The forecast of a month: there, readable, in the fixed format.
 void previsione_del_mese(Resoconto& r, const Chi& chi, const std::string& base,
-                         const std::string& mese_anno) {
-    const std::string previsione = nome_file_previsione(base, mese_anno);
+                         std::chrono::year_month mese) {
+    const std::string previsione = curves::nome_file_previsione(base, mese);
     auto aperto = platform::InputFile::open(previsione);
     if (!aperto) {
         if (aperto.error().absent) {
@@ -281,7 +328,7 @@ void previsione_del_mese(Resoconto& r, const Chi& chi, const std::string& base,
         return;
     }
     platform::LineReader file(std::move(*aperto));
-    const auto valori = leggi_previsione(file);
+    const auto valori = curves::leggi_previsione(file);
     if (!valori) {
         r.problema(previsione + ": cannot read: " + valori.error().text,
                    "let " + chi.account + " read it, from a disk that answers");
@@ -295,108 +342,153 @@ void previsione_del_mese(Resoconto& r, const Chi& chi, const std::string& base,
     }
 }
 
-// The check proper, with the rights of the process that runs it.
-// registro_usabile: whether the findings can be added to --log.
-int controlla(Resoconto& r, const OpzioniControllo& o, const Chi& chi, bool& registro_usabile) {
-    const auto cartella_corrente = platform::current_directory();
-    if (!cartella_corrente) {
-        r.problema("the current folder cannot be known: " + cartella_corrente.error().text,
-                   "run it in the station folder, which " + chi.account + " may open");
-        return controllo_con_problemi;
-    }
-    const std::string percorso = percorso_configurazione(*cartella_corrente);
-    const auto letta = leggi_configurazione_da(percorso);
-    if (!letta) {
-        if (letta.error().absent) {
-            const auto txt = platform::kind_at(percorso + ".txt");
-            r.problema(percorso + ": not found" +
-                           (txt && *txt == platform::Kind::regular
-                                ? "; there is a varnel.ini.txt, whose name ends in .txt"
-                                : ""),
-                       txt && *txt == platform::Kind::regular
-                           ? "rename varnel.ini.txt to varnel.ini (Explorer may hide the .txt)"
-                           : "run in the station folder, or create varnel.ini there: six lines, "
-                             "the base folder on line 2, the sounding folder on 4, the web "
-                             "folder on 6");
-        } else {
-            r.problema(percorso + ": " + letta.error().text,
-                       rimedio_apertura(chi, percorso, letta.error()));
-        }
-        return controllo_con_problemi;
-    }
-    if (letta->utf16_troppo_lungo) {
-        r.problema(percorso + ": UTF-16 and longer than any varnel.ini (64 KiB)",
+// A varnel.ini that stops a run, told as a problem with its fix.
+void configurazione_negata(Resoconto& r, const Chi& chi, const batch::PreparazioneNegata& n) {
+    const platform::Error& e = n.errore;
+    if (e.path == ".") {
+        r.problema(e.text, "run it in the station folder, which " + chi.account + " may open");
+    } else if (e.absent) {
+        r.problema(e.path + ": not found" +
+                       (n.varnel_txt ? "; there is a varnel.ini.txt, whose name ends in .txt" : ""),
+                   n.varnel_txt
+                       ? "rename varnel.ini.txt to varnel.ini (Explorer may hide the .txt)"
+                       : "run in the station folder, or create varnel.ini there: six lines, the "
+                         "base folder on line 2, the sounding folder on 4, the web folder on 6");
+    } else if (e.text.starts_with("UTF-16")) {
+        r.problema(e.path + ": UTF-16 and longer than any varnel.ini (64 KiB)",
                    "save it as six short lines");
-        return controllo_con_problemi;
+    } else {
+        r.problema(e.path + ": " + e.text, rimedio_apertura(chi, e.path, e));
     }
-    r.bene(percorso + " read, in " + letta->codifica);
+}
+
+// The last day before oggi whose archive copy shows observations, within a month: a data folder
+// that is empty now had soundings then.
+std::optional<std::chrono::year_month_day> ultimo_giorno_osservato(
+    const std::string& archivio, std::chrono::year_month_day oggi) {
+    using namespace std::chrono;
+    std::optional<year_month_day> ultimo;
+    const year_month_day mese_scorso{sys_days{oggi} - days{31}};
+    for (const year_month mese :
+         {mese_scorso.year() / mese_scorso.month(), oggi.year() / oggi.month()}) {
+        const auto letto = platform::read_whole_file(
+            archivio + batch::nome_indice(mese), std::size_t{256} * 1024, platform::Links::refuse);
+        if (!letto) continue;
+        const auto voci = batch::leggi_indice(platform::as_text(*letto), mese);
+        if (!voci) continue;
+        for (const batch::VoceArchivio& v : *voci) {
+            const auto d = sys_days{v.giorno};
+            if (v.valori + v.assenze == 0 || d > sys_days{oggi} || d < sys_days{mese_scorso})
+                continue;
+            if (!ultimo || d > sys_days{*ultimo}) ultimo = v.giorno;
+        }
+    }
+    return ultimo;
+}
+
+// The station found in the sounding folder, told.
+curves::StazioneTrovata stazione_del_dati(Resoconto& r, const Chi& chi, const std::string& dati,
+                                          const std::string& archivio,
+                                          std::chrono::year_month_day oggi) {
+    curves::StazioneTrovata stazione = curves::trova_stazione(dati);
+    if (stazione.tipo) {
+        r.bene("station kind " + std::to_string(curves::numero(*stazione.tipo)) + " (key \"" +
+               stazione.chiave + "\") recognised from " + stazione.file);
+    } else if (stazione.esaminati == 0 && stazione.illeggibili == 0) {
+        // Empty: a station whose soundings have not begun, or a share that is not mounted.
+        if (const auto ultimo = ultimo_giorno_osservato(archivio, oggi)) {
+            r.problema("the sounding folder " + dati +
+                           " is empty, while the archive holds observations of recent days (the "
+                           "last on " +
+                           batch::calcola_giorno(*ultimo, 0).data_estesa +
+                           "): is the share that holds the soundings mounted?",
+                       "mount it, or name the station's sounding folder on line 4");
+        } else {
+            r.nota("no sounding yet in " + dati +
+                   ": the station is recognised from its first sounding file");
+        }
+    } else {
+        for (const platform::Note& a : stazione.avvisi) r.nota(a.path + ": " + a.text);
+        r.problema("no station recognised in " + dati,
+                   "name in line 4 the folder of the station's sounding files, one station per "
+                   "folder, readable by " +
+                       chi.account);
+    }
+    return stazione;
+}
+
+// The station as a run prepares it: its folders, the station, the six days and their forecasts.
+void controlla_preparata(Resoconto& r, const OpzioniControllo& o, const Chi& chi,
+                         const batch::Preparazione& p) {
+    r.bene(p.configurazione + " read, in " + p.letta.codifica);
     std::array<Riga, 3> righe;
-    for (std::size_t i = 0; i < righe_cartelle.size(); ++i) {
-        const RigaCartella& rc = righe_cartelle[i];
-        righe[i] = riga_cartella(r, letta->righe[static_cast<std::size_t>(rc.numero - 1)], rc);
+    for (std::size_t i = 0; i < batch::righe_cartelle.size(); ++i) {
+        const RigaCartella& rc = batch::righe_cartelle[i];
+        righe[i] =
+            riga_cartella(r, p.letta.righe[static_cast<std::size_t>(rc.numero - 1)], rc, o.oggi);
     }
     const Riga &base = righe[0], &dati = righe[1], &web = righe[2];
     const bool base_ok = base.sana && cartella_usabile(r, chi, base.cartella, "base folder", true);
     const bool dati_ok =
         dati.sana && cartella_usabile(r, chi, dati.cartella, "sounding folder", false);
     if (web.sana) cartella_usabile(r, chi, web.cartella, "web folder", true);
-    const std::string archivio = esportazione::cartella_archivio(base.cartella);
     if (base_ok) {
-        const auto tipo = platform::kind_of_target(archivio);
+        const auto tipo = platform::kind_of_target(p.archivio);
         if (tipo && *tipo == platform::Kind::absent) {
-            r.problema("the archive folder " + archivio +
+            r.problema("the archive folder " + p.archivio +
                            " does not exist: no archive copy would be written",
-                       rimedio_creazione(chi, archivio));
+                       rimedio_creazione(chi, p.archivio));
         } else {
-            cartella_usabile(r, chi, archivio, "archive folder", true);
+            cartella_usabile(r, chi, p.archivio, "archive folder", true);
         }
     }
 
     // The station, as a run finds it, and the soundings of the six days.
-    StazioneTrovata stazione;
+    curves::StazioneTrovata stazione;
     if (dati_ok) {
-        stazione = trova_stazione(dati.cartella);
-        if (stazione.tipo_stazione != 0) {
-            r.bene("station kind " + std::to_string(stazione.tipo_stazione) + " (key \"" +
-                   stazione.chiave + "\") recognised from " + stazione.file);
-        } else if (stazione.esaminati == 0 && stazione.illeggibili == 0) {
-            r.nota("no sounding yet in " + dati.cartella +
-                   ": the station is recognised from its first sounding file");
-        } else {
-            for (const platform::Note& a : stazione.avvisi) r.nota(a.path + ": " + a.text);
-            r.problema("no station recognised in " + dati.cartella,
-                       "name in line 4 the folder of the station's sounding files, one station "
-                       "per folder, readable by " +
-                           chi.account);
-        }
+        stazione = stazione_del_dati(r, chi, dati.cartella, p.archivio, o.oggi);
     } else if (dati.sana) {
         r.nota("the soundings are looked at once the sounding folder can be listed");
     }
-    std::vector<std::string> mesi;
-    for (int indice = -5; indice <= 0; ++indice) {
-        const Giornata g = calcola_giorno(o.oggi, indice);
-        if (stazione.tipo_stazione != 0) sondaggi_del_giorno(r, stazione, dati.cartella, g);
-        if (!base_ok || std::find(mesi.begin(), mesi.end(), g.mese_anno) != mesi.end()) continue;
-        mesi.push_back(g.mese_anno);
-        previsione_del_mese(r, chi, base.cartella, g.mese_anno);
+    std::vector<std::chrono::year_month> mesi;
+    for (const Giornata& g : p.giorni) {
+        if (stazione.tipo) sondaggi_del_giorno(r, stazione, dati.cartella, g);
+        const std::chrono::year_month mese = g.data.year() / g.data.month();
+        if (!base_ok || std::find(mesi.begin(), mesi.end(), mese) != mesi.end()) continue;
+        mesi.push_back(mese);
+        previsione_del_mese(r, chi, base.cartella, mese);
     }
+}
 
-    // What the run leaves for the operator and for a monitoring system.
+// The check proper, with the rights of the process that runs it.
+// registro_usabile: whether the findings can be added to --log.
+int controlla(Resoconto& r, const OpzioniControllo& o, const Chi& chi, bool& registro_usabile) {
+    const batch::Preparato fatto = batch::prepara(o.oggi, o.stazione);
+    if (fatto.preparazione) {
+        controlla_preparata(r, o, chi, *fatto.preparazione);
+    } else {
+        configurazione_negata(r, chi, fatto.negata);
+    }
+    // What the run leaves for the operator and for a monitoring system, looked at whatever was
+    // found before, so that the findings reach the log in any case.
     if (o.metriche) file_rapporto(r, chi, *o.metriche, "metrics file");
     registro_usabile = o.registro && file_rapporto(r, chi, *o.registro, "log");
     if (o.metriche) {
         r.nota("the metrics are labelled station=\"" +
-               (o.stazione ? *o.stazione
-                           : cartella_corrente->substr(
-                                 cartella_corrente->find_last_of(windows ? "\\/" : "/") + 1)) +
+               (fatto.preparazione ? fatto.preparazione->stazione
+                                   : o.stazione.value_or(std::string("?"))) +
                "\"");
     }
-    r.nota("a run would publish plotftEs1.gif to plotftEs6.gif in " +
-           (web.cartella.empty() ? std::string("the current folder") : web.cartella) +
-           " and an archive copy of each day in " + archivio);
+    if (r.problemi() == 0 && fatto.preparazione) {
+        const batch::Preparazione& p = *fatto.preparazione;
+        const std::string& web = p.cartelle.percorso_figure;
+        r.nota("a run would publish plotftEs1.gif to plotftEs6.gif in " +
+               (web.empty() ? std::string("the current folder") : web) +
+               " and an archive copy of each day in " + p.archivio);
+    }
     r.riga(r.problemi() == 0 ? "no problem found"
                              : std::to_string(r.problemi()) + " problem(s) found");
-    return r.problemi() == 0 ? controllo_senza_problemi : controllo_con_problemi;
+    return r.problemi() == 0 ? batch::controllo_senza_problemi : batch::controllo_con_problemi;
 }
 
 // The check with the rights of this process, its findings also added to --log.
@@ -411,19 +503,17 @@ int controlla_qui(const Flusso& out, const OpzioniControllo& o, const Chi& chi,
     const int stato = controlla(r, o, chi, registro_usabile);
     if (registro_usabile) {
         // The findings of a check started by a scheduler, for whoever reads them later.
-        const std::string intestazione = std::string(inizio_corsa) + versione + " " +
+        const std::string intestazione = std::string(reports::inizio_corsa) + versione + " " +
                                          platform::local_timestamp() + ": check as " + chi.account +
                                          platform::text_line_end;
         std::string corpo;
-        for (std::size_t da = 0; da < testo.size();) {
-            const std::size_t a_capo = std::min(testo.find('\n', da), testo.size());
-            (corpo += std::string_view(testo).substr(da, a_capo - da)) += platform::text_line_end;
-            da = a_capo + 1;
+        for (const std::string_view riga : platform::lines_of(testo)) {
+            (corpo += riga) += platform::text_line_end;
         }
-        if (!scrivi_registro(*o.registro, intestazione + corpo)) {
+        if (!reports::scrivi_registro(*o.registro, intestazione + corpo)) {
             out("PROBLEM  the findings could not be added to " + testo_stampabile(*o.registro) +
                 "\n");
-            return controllo_con_problemi;
+            return batch::controllo_con_problemi;
         }
     }
     return stato;
@@ -446,7 +536,7 @@ int come_altro_account(const Flusso& out, const OpzioniControllo& o, const std::
         (platform::account_exists(account) ? std::string("run the check again")
                                            : std::string("name an account of this system")) +
         "\n");
-    return controllo_con_problemi;
+    return batch::controllo_con_problemi;
 }
 
 }  // namespace
@@ -461,7 +551,7 @@ int controlla_stazione(const Flusso& out, const OpzioniControllo& o, const std::
                 (windows ? std::string("a check as another account runs as its task")
                          : "only root can take another account's rights") +
                 "\n         fix: " + come_controllare(chiesto) + "\n");
-            return controllo_con_problemi;
+            return batch::controllo_con_problemi;
         }
         return come_altro_account(out, o, chiesto, "", versione);
     }
@@ -495,4 +585,4 @@ int controlla_stazione(const Flusso& out, const OpzioniControllo& o, const std::
     return controlla_qui(out, o, {io.name}, versione);
 }
 
-}  // namespace ftes
+}  // namespace ftes::app

@@ -10,7 +10,7 @@
 
 #include "reports/diagnostica.h"
 
-namespace ftes {
+namespace ftes::app {
 
 // The account the packaged service runs as.
 inline constexpr const char* account_servizio = "ionosonde";
@@ -29,7 +29,7 @@ struct OpzioniControllo {
 // controllo_con_problemi when something would make a chart go missing, land in the wrong place
 // or be drawn wrong.
 // versione: the program's, for the header of the findings added to --log.
-int controlla_stazione(const Flusso& out, const OpzioniControllo& opzioni,
+int controlla_stazione(const reports::Flusso& out, const OpzioniControllo& opzioni,
                        const std::string& versione);
 
-}  // namespace ftes
+}  // namespace ftes::app

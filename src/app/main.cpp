@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // ftes-charts: the daily batch that draws and publishes the six ftEs charts.
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +12,9 @@
 #include "app/riga_comando.h"
 #include "batch/form1.h"
 #include "batch/stato_uscita.h"
-#include "platform/file_system.h"
+#include "platform/calendar.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "reports/diagnostica.h"
 #include "reports/manifesto.h"
 #include "reports/metriche.h"
@@ -23,84 +27,85 @@
 namespace {
 
 namespace platform = ftes::platform;
-using ftes::Avviso;
+namespace batch = ftes::batch;
+namespace reports = ftes::reports;
+namespace app = ftes::app;
+using batch::Avviso;
 
-// The name of the folder a path ends in: the station's, by default, for its metrics and page.
-std::string nome_cartella(std::string percorso) {
-    while (!percorso.empty() && (percorso.back() == '/' || percorso.back() == '\\')) {
-        percorso.pop_back();
+// The run's reports go to the diagnostics; the moment it knows its folders, and the moment it is
+// about to change the charts, to what the run's reports do then.
+class Inizio : public batch::Osservatore {
+  public:
+    Inizio(reports::Diagnostica& diagnostica, std::function<void()> quando_letta,
+           std::function<void()> prima_dei_grafici)
+        : diagnostica_(diagnostica),
+          quando_letta_(std::move(quando_letta)),
+          prima_dei_grafici_(std::move(prima_dei_grafici)) {}
+    void avviso(const Avviso& a) override { diagnostica_.avviso(a); }
+    void figura(const batch::EsitoFigura& f, bool solo_archivio) override {
+        diagnostica_.figura(f, solo_archivio);
     }
-    const std::size_t taglio = percorso.find_last_of("/\\");
-    return taglio == std::string::npos ? percorso : percorso.substr(taglio + 1);
-}
+    void configurazione_letta() override { quando_letta_(); }
+    void prima_dei_grafici() override { prima_dei_grafici_(); }
+
+  private:
+    reports::Diagnostica& diagnostica_;
+    std::function<void()> quando_letta_;
+    std::function<void()> prima_dei_grafici_;
+};
 
 // The page beside the charts: a daily run with --manifest tells it what the charts now show; one
-// without removes what an earlier run told, which the new charts have made untrue.
-int aggiorna_pagina(const ftes::OpzioniComando& opzioni, const ftes::Form1& form,
-                    const std::string& stazione, std::chrono::year_month_day oggi,
-                    ftes::Diagnostica& diagnostica) {
-    const std::string& web = form.cartelle().percorso_figure;
-    const std::string percorso = web + std::string(ftes::nome_manifesto);
+// without leaves none, the one it removed before the charts changed.
+int aggiorna_pagina(const app::OpzioniComando& opzioni, const batch::Form1& form,
+                    std::chrono::year_month_day oggi,
+                    const reports::ManifestoPrecedente& precedente,
+                    reports::Diagnostica& diagnostica) {
+    const batch::Preparazione& p = *form.preparazione();
+    const std::string& web = p.cartelle.percorso_figure;
+    const std::string percorso = web + std::string(reports::nome_manifesto);
     if (opzioni.manifesto) {
-        const auto scritto =
-            ftes::scrivi_manifesto(web, FTES_VERSION, stazione, oggi, form.esito());
+        const auto scritto = reports::scrivi_manifesto(web, FTES_VERSION, p.stazione, oggi,
+                                                       form.esito(), precedente.giorni);
         if (scritto) {
             if (*scritto) diagnostica.segnala("manifest", (*scritto)->path, (*scritto)->text);
-            return ftes::uscita_riuscita;
+            return batch::uscita_riuscita;
         }
         diagnostica.segnala("manifest", percorso, scritto.error().text, Avviso::Genere::arresto);
-        return ftes::uscita_non_pubblicata;
+        return batch::uscita_non_pubblicata;
     }
-    const auto tolto = ftes::togli_manifesto(web);
-    if (tolto) return ftes::uscita_riuscita;
+    if (!precedente.non_tolto) return batch::uscita_riuscita;
+    // It could not be removed before the charts changed: once more, now.
+    const auto tolto = reports::togli_manifesto(web);
+    if (tolto) return batch::uscita_riuscita;
     diagnostica.segnala("manifest", percorso,
                         "the charts changed and an old manifest tells of others, but it cannot "
                         "be removed: " +
                             tolto.error().text,
                         Avviso::Genere::arresto);
-    return ftes::uscita_non_pubblicata;
+    return batch::uscita_non_pubblicata;
 }
 
-// Adds to the log; a log that cannot be written is told (on stderr, where nothing else keeps it)
-// and changes nothing else.
+// Adds to the log; a log that cannot be written, or cannot be kept within its bound, is told (on
+// stderr, where nothing else keeps it) and changes nothing else.
 void scrivi_nel_registro(const std::string& percorso, const std::string& testo,
-                         ftes::Diagnostica& diagnostica) {
-    const auto scritto = ftes::scrivi_registro(percorso, testo);
+                         reports::Diagnostica& diagnostica) {
+    const auto scritto = reports::scrivi_registro(percorso, testo);
     if (!scritto) {
         diagnostica.segnala("log", percorso,
                             "cannot write: " + scritto.error().text +
                                 (scritto.error().held ? "; close the program that holds it" : ""),
                             Avviso::Genere::avvertenza);
     } else if (*scritto) {
-        diagnostica.segnala("log", (*scritto)->path, (*scritto)->text);
+        diagnostica.segnala("log", (*scritto)->path, (*scritto)->text, Avviso::Genere::avvertenza);
     }
 }
 
-// The run's reports go to the diagnostics; the moment it knows its folders, to quando_letta.
-class Inizio : public ftes::Osservatore {
-  public:
-    Inizio(ftes::Diagnostica& diagnostica, std::function<void()> quando_letta)
-        : diagnostica_(diagnostica), quando_letta_(std::move(quando_letta)) {}
-    void avviso(const Avviso& a) override { diagnostica_.avviso(a); }
-    void figura(const ftes::EsitoFigura& f, bool solo_archivio) override {
-        diagnostica_.figura(f, solo_archivio);
-    }
-    void configurazione_letta() override { quando_letta_(); }
-
-  private:
-    ftes::Diagnostica& diagnostica_;
-    std::function<void()> quando_letta_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string_view> argomenti(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ftes::OpzioniComando opzioni = ftes::leggi_riga_comando(argomenti);
-    using Azione = ftes::OpzioniComando::Azione;
+int esegui(const std::vector<std::string_view>& argomenti) {
+    const app::OpzioniComando opzioni = app::leggi_riga_comando(argomenti);
+    using Azione = app::OpzioniComando::Azione;
     switch (opzioni.azione) {
         case Azione::aiuto:
-            platform::write_stdout(ftes::testo_uso());
+            platform::write_stdout(app::testo_uso());
             return 0;
         case Azione::versione:
             platform::write_stdout("ftes-charts " FTES_VERSION "\n");
@@ -108,18 +113,18 @@ int main(int argc, char** argv) {
         case Azione::errore:
             // One line, and the way to the help, so that the reason stays in sight.
             platform::write_stderr("ftes-charts: " + opzioni.errore + "\n" +
-                                   ftes::come_avere_aiuto() + "\n");
-            return ftes::uscita_uso_errato;
+                                   app::come_avere_aiuto() + "\n");
+            return batch::uscita_uso_errato;
         case Azione::esegui:
         case Azione::controlla:
             break;
     }
 
-    const auto oggi_locale = ftes::platform::local_today();
+    const auto oggi_locale = platform::local_today();
     if (!opzioni.data && !oggi_locale) {
         platform::write_stderr("ftes-charts: the local date cannot be read (" +
                                oggi_locale.error().text + "); give --date YYYY-MM-DD\n");
-        return ftes::uscita_uso_errato;
+        return batch::uscita_uso_errato;
     }
     const auto oggi = opzioni.data ? *opzioni.data : *oggi_locale;
     // The archive holds days that have been: a backfill of days still to come would only write
@@ -127,64 +132,91 @@ int main(int argc, char** argv) {
     if (opzioni.recupero && (!oggi_locale || opzioni.recupero->ultimo > *oggi_locale)) {
         platform::write_stderr(
             "ftes-charts: " +
-            (oggi_locale ? ftes::errore_recupero_futuro(*opzioni.recupero, *oggi_locale)
+            (oggi_locale ? app::errore_recupero_futuro(*opzioni.recupero, *oggi_locale)
                          : std::string("the local date cannot be read, so no --backfill")) +
-            "\n" + ftes::come_avere_aiuto() + "\n");
-        return ftes::uscita_uso_errato;
+            "\n" + app::come_avere_aiuto() + "\n");
+        return batch::uscita_uso_errato;
+    }
+    // The retention never reaches the days the charts show.
+    if (opzioni.dimentica) {
+        const auto perche = oggi_locale ? app::errore_dimentica(*opzioni.dimentica, *oggi_locale)
+                                        : std::optional<std::string>(
+                                              "the local date cannot be read, so no "
+                                              "--forget-before");
+        if (perche) {
+            platform::write_stderr("ftes-charts: " + *perche + "\n" + app::come_avere_aiuto() +
+                                   "\n");
+            return batch::uscita_uso_errato;
+        }
     }
     if (opzioni.azione == Azione::controlla) {
-        return ftes::controlla_stazione(
+        return app::controlla_stazione(
             platform::write_stdout,
             {oggi, opzioni.metriche, opzioni.registro, opzioni.stazione, opzioni.account},
             FTES_VERSION);
     }
 
-    ftes::Diagnostica diagnostica(
-        opzioni.verboso ? ftes::Flusso(platform::write_stderr) : ftes::Flusso(),
+    reports::Diagnostica diagnostica(
+        opzioni.verboso ? reports::Flusso(platform::write_stderr) : reports::Flusso(),
         platform::write_stderr);
-    const std::string ora_inizio = ftes::platform::local_timestamp();
+    const std::string ora_inizio = platform::local_timestamp();
     if (opzioni.registro) diagnostica.registra();
+    const auto inizio = std::chrono::steady_clock::now();
+    std::optional<batch::Form1> form;
+    reports::ManifestoPrecedente precedente;
     // The start of the run goes into the log as soon as the run knows its folders (without
     // them it writes nothing at all): a run stopped before its end leaves this line alone.
-    Inizio osservatore(diagnostica, [&] {
-        if (!opzioni.registro) return;
-        scrivi_nel_registro(*opzioni.registro,
-                            ftes::riga_inizio(FTES_VERSION, ora_inizio, platform::text_line_end),
-                            diagnostica);
-    });
-    const auto inizio = std::chrono::steady_clock::now();
+    Inizio osservatore(
+        diagnostica,
+        [&] {
+            if (!opzioni.registro) return;
+            scrivi_nel_registro(
+                *opzioni.registro,
+                reports::riga_inizio(FTES_VERSION, ora_inizio, platform::text_line_end),
+                diagnostica);
+        },
+        [&] {
+            // The charts are about to change: the manifest that named the old ones goes first.
+            precedente =
+                reports::togli_manifesto_precedente(form->preparazione()->cartelle.percorso_figure);
+        });
     // The run, which holds its turn on the station's folders until the end of this scope: its
     // reports are written while no other run of the station can write.
-    ftes::Form1 form(oggi, osservatore,
-                     {std::chrono::seconds(opzioni.attesa_secondi), opzioni.sostituisci});
+    form.emplace(oggi, osservatore,
+                 batch::Form1::Opzioni{std::chrono::seconds(opzioni.attesa_secondi),
+                                       opzioni.sostituisci, opzioni.stazione});
     if (opzioni.recupero) {
-        form.recupera_archivio(opzioni.recupero->primo, opzioni.recupero->ultimo);
+        form->recupera_archivio(opzioni.recupero->primo, opzioni.recupero->ultimo);
+    } else if (opzioni.dimentica) {
+        form->dimentica_archivio(*opzioni.dimentica);
     } else {
-        form.caricamento_form();
+        form->caricamento_form();
     }
-    const ftes::EsitoCorsa& esito = form.esito();
-    int stato = ftes::stato_uscita(esito);
+    const batch::EsitoCorsa& esito = form->esito();
+    int stato = batch::stato_uscita(esito);
     // Without its configuration a run knows no folder of its own: it writes nothing at all.
-    if (esito.arresto == ftes::Arresto::configurazione_mancante ||
-        esito.arresto == ftes::Arresto::configurazione_illeggibile) {
-        return stato;
+    if (!form->preparazione()) return stato;
+    if (!opzioni.recupero && !opzioni.dimentica && esito.arresto == batch::Arresto::nessuno) {
+        stato =
+            batch::peggiore(stato, aggiorna_pagina(opzioni, *form, oggi, precedente, diagnostica));
     }
-    const std::string stazione =
-        opzioni.stazione ? *opzioni.stazione : nome_cartella(form.cartella_corrente());
-    if (!opzioni.recupero && esito.arresto == ftes::Arresto::nessuno) {
-        stato = ftes::peggiore(stato, aggiorna_pagina(opzioni, form, stazione, oggi, diagnostica));
+    if (opzioni.dimentica && esito.arresto == batch::Arresto::nessuno) {
+        platform::write_stdout("ftes-charts: " + std::to_string(form->dimenticati()) +
+                               (form->dimenticati() == 1 ? " day" : " days") + " before " +
+                               platform::iso_date(*opzioni.dimentica) +
+                               " removed from the archive\n");
     }
 
     // What the run leaves for a monitoring system; a file that cannot be written is told, and
     // changes neither the charts nor the exit status: a stale file is itself what an alert sees.
     if (opzioni.metriche) {
         using namespace std::chrono;
-        ftes::MetricheCorsa corsa;
-        corsa.stazione = stazione;
+        reports::MetricheCorsa corsa;
+        corsa.stazione = form->preparazione()->stazione;
         corsa.fine = duration<double>(system_clock::now().time_since_epoch()).count();
         corsa.durata = duration<double>(steady_clock::now() - inizio).count();
         corsa.stato = stato;
-        const auto scritte = ftes::scrivi_metriche(*opzioni.metriche, corsa, esito);
+        const auto scritte = reports::scrivi_metriche(*opzioni.metriche, corsa, esito);
         if (!scritte) {
             diagnostica.segnala("metrics", *opzioni.metriche,
                                 "cannot write: " + scritte.error().text);
@@ -196,9 +228,39 @@ int main(int argc, char** argv) {
     // The report of a run nobody watches, for the operator who looks later; like the metrics,
     // a log that cannot be written is told and changes nothing else.
     if (opzioni.registro) {
-        const std::string testo = ftes::testo_corsa(
-            FTES_VERSION, ora_inizio, stato, diagnostica.righe(), ftes::platform::text_line_end);
+        const std::string testo = reports::testo_corsa(
+            FTES_VERSION, ora_inizio, stato, diagnostica.righe(), platform::text_line_end);
         scrivi_nel_registro(*opzioni.registro, testo, diagnostica);
     }
     return stato;
+}
+
+// A last word on stderr that needs no memory of its own.
+void di(std::string_view testo) noexcept {
+    try {
+        platform::write_stderr(testo);
+    } catch (...) {
+        // Nothing is left to tell it with.
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A failure that no step could draw around (memory that cannot be had, say) ends the run
+    // with status 1 and one line that says so; the charts already published stay whole.
+    try {
+        const std::vector<std::string_view> argomenti(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return esegui(argomenti);
+    } catch (const std::bad_alloc&) {
+        di("ftes-charts: out of memory: the run stopped before its end; charts already published "
+           "stay whole\n");
+    } catch (const std::exception& e) {
+        di("ftes-charts: ");
+        di(e.what());
+        di(": the run stopped before its end; charts already published stay whole\n");
+    } catch (...) {
+        di("ftes-charts: the run stopped before its end; charts already published stay whole\n");
+    }
+    return ftes::batch::uscita_non_pubblicata;
 }

@@ -6,10 +6,10 @@
 #include <charconv>
 
 #include "batch/stato_uscita.h"
-#include "batch/tabelle.h"
-#include "platform/file_system.h"
+#include "platform/calendar.h"
+#include "platform/files.h"
 
-namespace ftes {
+namespace ftes::app {
 
 namespace {
 
@@ -57,6 +57,10 @@ constexpr VoceAiuto voci_aiuto[] = {
      "redraw only the archive copy of every day of the range, oldest first, at most 3660 days, "
      "none after today; live charts untouched; a copy is replaced only by a chart at least as "
      "full, unless --replace is given"},
+    {"--forget-before DAY",
+     "remove from the archive every day before DAY: its copy, its table of values and its index "
+     "entry together (DAY no later than five days ago: the six days of the charts are kept); "
+     "nothing else is done"},
     {"--replace",
      "with --backfill: replace the archive copies whatever they hold (the summary lines say "
      "\"replaced\")"},
@@ -95,23 +99,11 @@ OpzioniComando errore(std::string testo) {
 
 }  // namespace
 
-std::optional<std::chrono::year_month_day> leggi_data_iso(std::string_view testo) {
-    if (testo.size() != 10 || testo[4] != '-' || testo[7] != '-') return std::nullopt;
-    const auto a = cifre(testo.substr(0, 4));
-    const auto m = cifre(testo.substr(5, 2));
-    const auto g = cifre(testo.substr(8, 2));
-    if (!a || !m || !g || *a < 1900) return std::nullopt;
-    const std::chrono::year_month_day data{std::chrono::year{static_cast<int>(*a)},
-                                           std::chrono::month{*m}, std::chrono::day{*g}};
-    if (!data.ok()) return std::nullopt;
-    return data;
-}
-
 IntervalloLetto leggi_intervallo(std::string_view testo) {
     const std::size_t punti = testo.find("..");
     const std::string_view da = testo.substr(0, punti);
     const std::string_view a = punti == std::string_view::npos ? da : testo.substr(punti + 2);
-    const auto primo = leggi_data_iso(da), ultimo = leggi_data_iso(a);
+    const auto primo = platform::parse_iso_date(da), ultimo = platform::parse_iso_date(a);
     if (!primo || !ultimo) {
         return {std::nullopt, "invalid day '" + std::string(primo ? a : da) +
                                   "' in --backfill (want YYYY-MM-DD or YYYY-MM-DD..YYYY-MM-DD)"};
@@ -168,7 +160,7 @@ OpzioniComando leggi_riga_comando(std::span<const std::string_view> argomenti) {
             ha_valore = true;
         }
         if (nome != "--date" && nome != "--backfill" && nome != "--wait" && nome != "--metrics" &&
-            nome != "--station" && nome != "--log" && nome != "--as") {
+            nome != "--station" && nome != "--log" && nome != "--as" && nome != "--forget-before") {
             return errore("unknown option '" + std::string(arg) + "'");
         }
         // Given twice, one of the two values would be dropped without a word.
@@ -202,9 +194,16 @@ OpzioniComando leggi_riga_comando(std::span<const std::string_view> argomenti) {
                               std::to_string(max_attesa_secondi));
             }
             o.attesa_secondi = static_cast<int>(*secondi);
+        } else if (nome == "--forget-before") {
+            if (!ha_valore) return errore("--forget-before needs a date (YYYY-MM-DD)");
+            o.dimentica = platform::parse_iso_date(valore);
+            if (!o.dimentica) {
+                return errore("invalid date '" + std::string(valore) +
+                              "' in --forget-before (want YYYY-MM-DD)");
+            }
         } else if (nome == "--date") {
             if (!ha_valore) return errore("--date needs a date (YYYY-MM-DD)");
-            o.data = leggi_data_iso(valore);
+            o.data = platform::parse_iso_date(valore);
             if (!o.data) {
                 return errore("invalid date '" + std::string(valore) + "' (want YYYY-MM-DD)");
             }
@@ -219,6 +218,12 @@ OpzioniComando leggi_riga_comando(std::span<const std::string_view> argomenti) {
     }
     if (o.data && o.recupero) {
         return errore("--date and --backfill cannot be used together");
+    }
+    if (o.dimentica && (o.data || o.recupero || o.manifesto || o.metriche ||
+                        o.azione == OpzioniComando::Azione::controlla)) {
+        return errore(
+            "--forget-before goes alone (with --wait, --log or --verbose): it only removes old "
+            "days from the archive");
     }
     if (o.azione == OpzioniComando::Azione::controlla && o.recupero) {
         return errore("--check and --backfill cannot be used together");
@@ -235,8 +240,18 @@ OpzioniComando leggi_riga_comando(std::span<const std::string_view> argomenti) {
 }
 
 std::string errore_recupero_futuro(const Intervallo& recupero, std::chrono::year_month_day oggi) {
-    return "--backfill reaches " + testo_iso(recupero.ultimo) + ", after today (" +
-           testo_iso(oggi) + "): the archive holds only days that have been";
+    return "--backfill reaches " + platform::iso_date(recupero.ultimo) + ", after today (" +
+           platform::iso_date(oggi) + "): the archive holds only days that have been";
+}
+
+std::optional<std::string> errore_dimentica(std::chrono::year_month_day prima,
+                                            std::chrono::year_month_day oggi) {
+    using std::chrono::sys_days;
+    const std::chrono::year_month_day primo_grafico{sys_days{oggi} - std::chrono::days{5}};
+    if (sys_days{prima} <= sys_days{primo_grafico}) return std::nullopt;
+    return "--forget-before " + platform::iso_date(prima) + " would remove days the charts show (" +
+           platform::iso_date(primo_grafico) + " to " + platform::iso_date(oggi) + "): give " +
+           platform::iso_date(primo_grafico) + " or earlier";
 }
 
 std::string come_avere_aiuto() {
@@ -249,6 +264,7 @@ std::string testo_uso() {
         "usage: ftes-charts [--date YYYY-MM-DD] [OPTIONS]\n"
         "       ftes-charts --backfill YYYY-MM-DD[..YYYY-MM-DD] [--replace] [OPTIONS]\n"
         "       ftes-charts --check [--as ACCOUNT] [--date YYYY-MM-DD] [OPTIONS]\n"
+        "       ftes-charts --forget-before YYYY-MM-DD [--wait SECONDS] [--log FILE]\n"
         "       ftes-charts --help | --version\n"
         "Draws the ftEs charts of the six days ending today from the folders named in\n"
         "./varnel.ini and publishes them as GIF files, with an archive copy of each day.\n";
@@ -260,10 +276,10 @@ std::string testo_uso() {
     testo +=
         "Days are written YYYY-MM-DD, years 1900 to 9999. Each option may be given once.\n"
         "Exit status:\n";
-    for (const Significato& m : significati) {
+    for (const batch::Significato& m : batch::significati) {
         testo += a_capo("  " + std::to_string(m.stato) + "  ", m.spiegazione);
     }
     return testo;
 }
 
-}  // namespace ftes
+}  // namespace ftes::app

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/utf8.h"
 
-namespace ftes {
+namespace ftes::batch {
 
 namespace {
 
@@ -103,4 +103,4 @@ Cartelle cartelle_da(const SeiRighe& righe) {
     return cartelle;
 }
 
-}  // namespace ftes
+}  // namespace ftes::batch

@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "platform/line_reader.h"
 
-namespace ftes {
+namespace ftes::batch {
 
 inline constexpr std::string_view nome_configurazione = "varnel.ini";
 
@@ -67,4 +68,4 @@ inline constexpr std::array<RigaCartella, 3> righe_cartelle{{
 }};
 Cartelle cartelle_da(const SeiRighe& righe);
 
-}  // namespace ftes
+}  // namespace ftes::batch

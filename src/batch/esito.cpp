@@ -3,7 +3,7 @@
 
 #include "batch/stato_uscita.h"
 
-namespace ftes {
+namespace ftes::batch {
 
 int stato_uscita(const EsitoCorsa& esito) {
     switch (esito.arresto) {
@@ -15,11 +15,11 @@ int stato_uscita(const EsitoCorsa& esito) {
         case Arresto::nessuno:
             break;
     }
-    if (esito.pubblicate != esito.attese || esito.non_sincronizzate > 0) {
+    if (esito.pubblicate != esito.attese || esito.guasti > 0 || esito.non_sincronizzate > 0) {
         return uscita_non_pubblicata;
     }
     if (esito.illeggibili > 0 || esito.senza_stazione) return uscita_illeggibili;
     return uscita_riuscita;
 }
 
-}  // namespace ftes
+}  // namespace ftes::batch

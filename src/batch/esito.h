@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What a run did: each chart's outcome as a value, the run's as the sum of them, and what the run
-// tells as it goes (its notes and each chart as it is done) to whoever reports it.
+// tells as it goes (its notices and each chart as it is done) to whoever reports it.
+//
+// Where a failure goes: every failure a run meets is told and counted in one call,
+// Form1::segnala, with the notice's kind: illeggibile for an input that is there but cannot be
+// read (exit status 3), guasto for a step that failed or a file that could not be written (the
+// chart, or the run, is not wholly made: status 1), avvertenza for what is told in any case but
+// changes no status, nota for what only --verbose shows. A new failure takes one of those kinds
+// and that one call; nothing else counts failures, and nothing counted is left untold.
 #pragma once
 
 #include <optional>
@@ -12,21 +19,20 @@
 #include "curves/osservazioni.h"
 #include "platform/error.h"
 
-namespace ftes {
+namespace ftes::batch {
 
 // How a chart's archive copy went.
 enum class Copia {
     non_scritta,  // not written: the reason is in EsitoFigura::perche
     scritta,      // written where there was none, or replaced by a chart at least as full
     sostituita,   // replaced at the operator's word (--replace), however full the copy was
-    conservata,   // kept as it was: the new chart is less full (EsitoFigura::conservata says how)
+    conservata,   // kept as it was: the new chart is less full (Esportazione::conservata says how)
 };
 
 // How one chart was published.
 struct Esportazione {
     bool corrente = false;  // plotftEsN.gif put in place by this run (a daily run's only)
     Copia copia = Copia::non_scritta;
-    std::string perche;      // why the chart or its archive copy was not written
     std::string conservata;  // why the archive copy was kept, in a few words
     // The archive copy is in place but its folder could not be flushed: why.
     std::optional<platform::Note> non_sincronizzata;
@@ -34,22 +40,30 @@ struct Esportazione {
 
 // One chart of a run, as it was made.
 struct EsitoFigura {
-    int slot = 0;       // 1 to 6 in a daily run; 0 for a day of a backfill
-    Giornata giorno{};  // the chart's day
+    int indice_giorno = 0;  // the day slot, 1 to 6 in a daily run; 0 for a day of a backfill
+    Giornata giorno{};      // the chart's day
     // What it shows.
-    int valori = 0;                   // observed values drawn as dots
-    int assenze = 0;                  // "NO" ticks
-    std::vector<Sondaggio> sondaggi;  // the soundings read: values, "NO"s and "N/A"s
-    bool previsione = false;          // the forecast curve is on the chart
-    std::string tabella;              // the day's values as CSV (see tabella_valori.h)
-    int illeggibili = 0;              // inputs of the chart there but unreadable
-    bool senza_stazione = false;      // no station recognised in a data folder that holds files
-    Esportazione esportazione;        // how it was published
+    int valori = 0;                           // observed values drawn as dots
+    int assenze = 0;                          // "NO" ticks
+    std::vector<curves::Sondaggio> sondaggi;  // the soundings read: values, "NO"s and "N/A"s
+    bool previsione = false;                  // the forecast curve is on the chart
+    std::string tabella;                      // the day's values as CSV (see tabella_valori.h)
+    int illeggibili = 0;                      // inputs of the chart there but unreadable
+    bool senza_stazione = false;  // no station recognised in a data folder that holds files
+    // Steps of the chart that failed (a drawing step, the export or a file of it): the chart is
+    // not wholly made. perche is the first one's reason.
+    int guasti = 0;
+    std::string perche;
+    Esportazione esportazione;  // how it was published
 
     // Whether the chart is published: its current chart (in a daily run) and its archive copy
     // written or kept.
     bool pubblicata(bool solo_archivio) const {
         return (solo_archivio || esportazione.corrente) && esportazione.copia != Copia::non_scritta;
+    }
+    // Whether it is published and nothing of it failed.
+    bool intera(bool solo_archivio) const {
+        return pubblicata(solo_archivio) && guasti == 0 && !esportazione.non_sincronizzata;
     }
 };
 
@@ -64,13 +78,14 @@ enum class Arresto {
 
 // The whole run.
 struct EsitoCorsa {
-    bool solo_archivio = false;  // a backfill
+    bool solo_archivio = false;  // a backfill (or another run that writes only the archive)
     Arresto arresto = Arresto::nessuno;
-    // The file system gives no lock: the run went on without its turn, and why.
-    std::optional<platform::Error> senza_turno;
+    // The folders where the run went on without its turn, and why.
+    std::vector<platform::Error> senza_turno;
     int attese = 0;                   // charts the run was to publish
     int pubblicate = 0;               // charts published
-    int illeggibili = 0;              // unreadable inputs over all its charts
+    int illeggibili = 0;              // unreadable inputs over all its charts and the run's own
+    int guasti = 0;                   // failed steps over all its charts and the run's own
     int conservate = 0;               // archive copies kept rather than thinned
     int non_sincronizzate = 0;        // archive copies in place but not flushed
     bool senza_stazione = false;      // no station recognised in a data folder that holds files
@@ -85,7 +100,8 @@ struct Avviso {
     enum class Genere {
         nota,         // a step skipped or worth telling, the run goes on
         illeggibile,  // an input there but unreadable
-        avvertenza,   // told in any case, though the run goes on (a file system without locks)
+        guasto,       // a step failed, a file not written: a chart or the run not wholly made
+        avvertenza,   // told in any case, though the run goes on (a folder without its turn)
         arresto,      // what stops the run
     };
     Genere genere = Genere::nota;
@@ -101,6 +117,8 @@ class Osservatore {
     virtual void figura(const EsitoFigura& figura, bool solo_archivio) = 0;
     // The run read its configuration and now knows its folders: from here on it may write.
     virtual void configurazione_letta() {}
+    // A daily run has its turn and is about to change the charts in the web folder.
+    virtual void prima_dei_grafici() {}
 };
 
-}  // namespace ftes
+}  // namespace ftes::batch

@@ -1,62 +1,83 @@
 // SPDX-License-Identifier: MIT
-// The daily batch driver, the archive backfill and their preparation steps.
+// The daily batch driver, the archive backfill, the archive's retention and their preparation
+// steps.
 #include "batch/form1.h"
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <new>
+#include <set>
 
+#include "batch/giornale.h"
+#include "chart/cornice.h"
 #include "curves/tabella_valori.h"
 #include "export/nomi_file.h"
-#include "platform/file_system.h"
+#include "platform/calendar.h"
+#include "platform/files.h"
 
-namespace ftes {
+namespace ftes::batch {
 
 Form1::Form1(std::chrono::year_month_day oggi_, Osservatore& osservatore, Opzioni opzioni)
-    : oggi(oggi_), opzioni_(opzioni), osservatore_(osservatore) {}
+    : oggi(oggi_), opzioni_(std::move(opzioni)), osservatore_(osservatore) {}
 
-void Form1::passo(std::string_view nome, const std::function<void()>& azione) {
-    try {
-        azione();
-    } catch (const std::exception& e) {
-        nota(nome, "", e.what());
-    } catch (...) {
-        nota(nome, "", "failed");
+void Form1::segnala(EsitoFigura* figura, Avviso::Genere genere, std::string_view passo,
+                    std::string percorso, std::string testo) {
+    if (genere == Avviso::Genere::illeggibile)
+        ++(figura ? figura->illeggibili : esito_.illeggibili);
+    if (genere == Avviso::Genere::guasto) {
+        ++(figura ? figura->guasti : esito_.guasti);
+        if (figura && figura->perche.empty()) figura->perche = std::string(passo) + ": " + testo;
     }
-}
-
-void Form1::avvisa(Avviso::Genere genere, std::string_view passo, std::string percorso,
-                   std::string testo) {
     osservatore_.avviso({genere, std::string(passo), {std::move(percorso), std::move(testo)}});
 }
 
+void Form1::passo(std::string_view nome, EsitoFigura* figura, const std::function<void()>& azione) {
+    // What is thrown is told in the words it carries; a failure to allocate says so plainly.
+    try {
+        azione();
+    } catch (const std::bad_alloc&) {
+        segnala(figura, Avviso::Genere::guasto, nome, "", "out of memory");
+    } catch (const std::exception& e) {
+        segnala(figura, Avviso::Genere::guasto, nome, "", e.what());
+    } catch (...) {
+        segnala(figura, Avviso::Genere::guasto, nome, "", "failed");
+    }
+}
+
 void Form1::caricamento_form() {
-    if (!leggi_configurazione()) return;
-    if (!prendi_turno({percorso_base, percorso_figure}, "nothing written")) return;
-    giorni_ = tabella_giorni(oggi);
-    passo("canvas setup", [this] { impostazioni_dimensioni_e_scala_del_form(); });
-    passo("station", [this] { riconosci_stazione(); });
-    passo("tidying up", [this] { ripulisci_avanzi(true); });
+    if (!prepara_corsa()) return;
+    const Cartelle& cartelle = preparazione_->cartelle;
+    if (!prendi_turno({cartelle.percorso_base, cartelle.percorso_figure}, "nothing written")) {
+        return;
+    }
+    // From here the charts in the web folder change: the page is told first.
+    osservatore_.prima_dei_grafici();
+    passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
+    passo("station", nullptr, [&] { stazione_ = riconosci_stazione(cartelle.percorso_dati); });
+    passo("tidying up", nullptr, [&] { ripulisci_avanzi(cartelle, true); });
 
     // Always six slots, whatever happened before; each step of a slot is guarded by itself.
     esito_.attese = 6;
     for (int indice_giorno = 1; indice_giorno <= 6; ++indice_giorno) {
-        conta(
-            disegna_giornata(giorni_[static_cast<std::size_t>(indice_giorno - 1)], indice_giorno));
+        const Giornata& giorno = preparazione_->giorni[static_cast<std::size_t>(indice_giorno - 1)];
+        conta(disegna_giornata(giorno, indice_giorno));
     }
 }
 
 void Form1::recupera_archivio(std::chrono::year_month_day primo,
                               std::chrono::year_month_day ultimo) {
     esito_.solo_archivio = true;
-    if (!leggi_configurazione()) return;
+    if (!prepara_corsa()) return;
+    const Cartelle& cartelle = preparazione_->cartelle;
     // A backfill writes only in the base folder: the temporary BMPs and the archive.
-    const std::vector<std::string> scritte = {percorso_base};
+    const std::vector<std::string> scritte = {cartelle.percorso_base};
     if (!prendi_turno(scritte, "backfill stopped before " + calcola_giorno(primo, 0).data_estesa)) {
         return;
     }
-    passo("canvas setup", [this] { impostazioni_dimensioni_e_scala_del_form(); });
-    passo("station", [this] { riconosci_stazione(); });
-    passo("tidying up", [this] { ripulisci_avanzi(false); });
+    passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
+    passo("station", nullptr, [&] { stazione_ = riconosci_stazione(cartelle.percorso_dati); });
+    passo("tidying up", nullptr, [&] { ripulisci_avanzi(cartelle, false); });
 
     // Each day takes the place of today in slot 6, so that its chart is the one the daily run
     // draws on that day in that slot. The turn is given back after each day and taken again, so
@@ -74,10 +95,62 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
     }
 }
 
+void Form1::dimentica_archivio(std::chrono::year_month_day prima) {
+    esito_.solo_archivio = true;
+    if (!prepara_corsa()) return;
+    const Cartelle& cartelle = preparazione_->cartelle;
+    if (!prendi_turno({cartelle.percorso_base}, "nothing removed")) return;
+    const std::string& archivio = preparazione_->archivio;
+    // The days to forget, and every month an index of which may hold them.
+    std::vector<std::string> nomi;
+    std::set<std::chrono::year_month> mesi;
+    const auto elenco = platform::sweep_temporaries(archivio, [&](std::string_view nome) {
+        if (const auto g = esportazione::giorno_di_nome_archivio(nome);
+            g && std::chrono::sys_days{*g} < std::chrono::sys_days{prima}) {
+            nomi.emplace_back(nome);
+            mesi.insert(g->year() / g->month());
+        }
+        if (nome.size() == 12 && nome.ends_with(".json")) {
+            const auto g = platform::parse_iso_date(std::string(nome.substr(0, 7)) + "-01");
+            if (g) mesi.insert(g->year() / g->month());
+        }
+        return false;
+    });
+    if (!elenco) {
+        segnala(nullptr, Avviso::Genere::guasto, "forget", archivio,
+                "cannot list: " + elenco.error().text);
+        return;
+    }
+    indice_.emplace(archivio);
+    // The index first, so that it never names a copy that is gone; then the files.
+    const auto tolte = indice_->dimentica_prima(prima, {mesi.begin(), mesi.end()});
+    avvisi_indice();
+    if (!tolte) {
+        segnala(nullptr, Avviso::Genere::guasto, "forget", tolte.error().path,
+                "cannot write: " + tolte.error().text + "; nothing removed");
+        return;
+    }
+    std::set<std::string> giorni;
+    for (const std::string& nome : nomi) {
+        if (auto tolto = platform::remove_file(archivio + nome); !tolto) {
+            segnala(nullptr, Avviso::Genere::guasto, "forget", archivio + nome,
+                    "cannot remove: " + tolto.error().text);
+        } else {
+            giorni.insert(nome.substr(0, 7));
+        }
+    }
+    dimenticati_ = static_cast<int>(giorni.size());
+    nota("forget", archivio,
+         std::to_string(dimenticati_) + (dimenticati_ == 1 ? " day" : " days") + " before " +
+             platform::iso_date(prima) + " removed, with " + std::to_string(*tolte) +
+             (*tolte == 1 ? " index entry" : " index entries"));
+}
+
 void Form1::conta(EsitoFigura figura) {
     const bool pubblicata = figura.pubblicata(esito_.solo_archivio);
     esito_.pubblicate += pubblicata;
     esito_.illeggibili += figura.illeggibili;
+    esito_.guasti += figura.guasti;
     esito_.conservate += figura.esportazione.copia == Copia::conservata;
     esito_.non_sincronizzate += figura.esportazione.non_sincronizzata.has_value();
     osservatore_.figura(figura, esito_.solo_archivio);
@@ -85,94 +158,117 @@ void Form1::conta(EsitoFigura figura) {
     if (!esito_.solo_archivio) esito_.figure.push_back(std::move(figura));
 }
 
-bool Form1::leggi_configurazione() {
-    const auto cartella = platform::current_directory();
-    if (!cartella) {
-        esito_.arresto = Arresto::configurazione_illeggibile;
-        avvisa(
-            Avviso::Genere::arresto, "configuration", ".",
-            "the current folder cannot be known: " + cartella.error().text + "; nothing written");
-        return false;
-    }
-    cartella_corrente_ = con_separatore_finale(*cartella);
-    const std::string percorso = percorso_configurazione(cartella_corrente_);
-    const auto letta = leggi_configurazione_da(percorso);
-    if (!letta || letta->utf16_troppo_lungo) {
+bool Form1::prepara_corsa() {
+    Preparato fatto = prepara(oggi, opzioni_.stazione);
+    if (!fatto.preparazione) {
+        const PreparazioneNegata& n = fatto.negata;
+        esito_.arresto = n.errore.absent ? Arresto::configurazione_mancante
+                                         : Arresto::configurazione_illeggibile;
+        const std::string rimedio = rimedio_configurazione(n);
         // Without its folders a run would write where it was started, wherever that is.
-        const bool mancante = !letta && letta.error().absent;
-        esito_.arresto =
-            mancante ? Arresto::configurazione_mancante : Arresto::configurazione_illeggibile;
-        std::string perche = letta
-                                 ? std::string("UTF-16 and longer than 64 KiB, as no varnel.ini is")
-                                 : letta.error().text;
-        perche += "; nothing written";
-        if (mancante) {
-            const auto txt = platform::kind_at(percorso + ".txt");
-            perche += txt && *txt == platform::Kind::regular
-                          ? " (there is a varnel.ini.txt here: rename it to varnel.ini)"
-                          : " (start the run in the station folder, the one that holds "
-                            "varnel.ini)";
-        } else if (!letta && letta.error().held) {
-            perche += " (close the program that holds it)";
-        }
-        avvisa(Avviso::Genere::arresto, "configuration", percorso, perche);
+        segnala(nullptr, Avviso::Genere::arresto, "configuration", n.errore.path,
+                n.errore.text + "; nothing written" +
+                    (rimedio.empty() ? std::string() : " (" + rimedio + ")"));
         return false;
     }
-    cartelle_ = cartelle_da(letta->righe);
-    for (const RigaCartella& r : righe_cartelle) {
-        if (!letta->righe[static_cast<std::size_t>(r.numero - 1)]) {
-            nota("configuration", percorso,
-                 "line " + std::to_string(r.numero) + " missing; that folder is empty");
-        }
+    preparazione_ = std::move(fatto.preparazione);
+    for (const int riga : preparazione_->righe_mancanti) {
+        nota("configuration", preparazione_->configurazione,
+             "line " + std::to_string(riga) + " missing; that folder is empty");
     }
     osservatore_.configurazione_letta();
     return true;
 }
 
 bool Form1::prendi_turno(const std::vector<std::string>& cartelle, const std::string& altrimenti) {
-    if (!turno_) {
+    const bool prima_volta = !turno_;
+    if (prima_volta) {
         turno_.emplace(platform::Turn::open(cartelle));
-        for (const platform::Note& n : turno_->left_out()) {
-            nota("run lock", n.path, "cannot open: " + n.text + "; the turn is taken without it");
+        for (const platform::Note& n : turno_->replaced()) nota("run lock", n.path, n.text);
+    }
+    const platform::Turn::Outcome preso = turno_->acquire(opzioni_.attesa_turno);
+    if (preso.state == platform::Turn::State::kept) {
+        esito_.arresto = Arresto::turno_negato;
+        const auto secondi =
+            std::chrono::duration_cast<std::chrono::seconds>(opzioni_.attesa_turno).count();
+        segnala(nullptr, Avviso::Genere::arresto, "run lock", preso.kept_at,
+                "another run of this station kept its turn for " + std::to_string(secondi) +
+                    " s (a run that writes this folder: the daily or live run, a backfill, or a "
+                    "run started from another station folder); " +
+                    altrimenti);
+        return false;
+    }
+    // A folder whose turn cannot be taken (its turn file cannot be opened, its file system
+    // gives no lock): the run goes on, and says so in one line, once, in any case.
+    if (prima_volta) {
+        std::string detto;
+        for (const platform::Error& e : preso.without) {
+            // A folder that is not there needs no turn: nothing can be written into it.
+            if (e.absent) {
+                nota("run lock", e.path, "cannot open: " + e.text + "; the folder is not there");
+                continue;
+            }
+            detto +=
+                (esito_.senza_turno.empty() ? "" : "; " + e.path + ": ") + "cannot lock: " + e.text;
+            esito_.senza_turno.push_back(e);
+        }
+        if (!esito_.senza_turno.empty()) {
+            const bool una = esito_.senza_turno.size() == 1;
+            segnala(nullptr, Avviso::Genere::avvertenza, "run lock", esito_.senza_turno[0].path,
+                    detto + "; the run goes on without its turn in " +
+                        (una ? "this folder" : "these folders") +
+                        ", so another run writing it at the same time could overlap it");
         }
     }
-    const auto preso = turno_->acquire(opzioni_.attesa_turno);
-    if (!preso) {
-        // The file system gives no lock (a share without a lock service): the run goes on, and
-        // says so, once, in any case.
-        if (!esito_.senza_turno) {
-            esito_.senza_turno = preso.error();
-            avvisa(Avviso::Genere::avvertenza, "run lock", preso.error().path,
-                   "cannot lock: " + preso.error().text +
-                       "; the run goes on without its turn, so another run of this station at "
-                       "the same time could overlap it");
-        }
-        return true;
-    }
-    if (*preso) return true;
-    esito_.arresto = Arresto::turno_negato;
-    const auto secondi =
-        std::chrono::duration_cast<std::chrono::seconds>(opzioni_.attesa_turno).count();
-    avvisa(Avviso::Genere::arresto, "run lock",
-           turno_->paths().empty() ? std::string() : turno_->paths().front(),
-           "another run of this station kept its turn for " + std::to_string(secondi) + " s; " +
-               altrimenti);
-    return false;
+    // Another run may have changed the archive's index while this one did not hold the turn.
+    if (!prima_volta && indice_) indice_->dimentica();
+    return true;
 }
 
-void Form1::ripulisci_avanzi(bool anche_web) {
+void Form1::avvisi_indice() {
+    if (!indice_) return;
+    IndiceArchivio::Avvisi avvisi = indice_->prendi_avvisi();
+    for (platform::Note& n : avvisi.note) nota("archive index", n.path, std::move(n.text));
+    for (platform::Note& n : avvisi.illeggibili) {
+        segnala(nullptr, Avviso::Genere::illeggibile, "archive index", n.path, std::move(n.text));
+    }
+}
+
+void Form1::ripulisci_avanzi(const Cartelle& cartelle, bool anche_web) {
+    const std::string& archivio = preparazione_->archivio;
+    // The archive's listing also tells which copies are there, which months have an index and
+    // which days a stopped run left half written.
+    std::map<std::chrono::year_month, std::uint32_t> copie;
+    std::set<std::chrono::year_month> indici;
+    std::vector<std::chrono::year_month_day> giornali;
+    const auto nel_archivio = [&](std::string_view nome) {
+        if (esportazione::e_avanzo_archivio(nome)) return true;
+        if (nome.ends_with(".gif")) {
+            if (const auto g = esportazione::giorno_di_nome_archivio(nome)) {
+                copie[g->year() / g->month()] |= std::uint32_t{1}
+                                                 << (static_cast<unsigned>(g->day()) - 1);
+            }
+        } else if (nome.size() == 12 && nome.ends_with(".json")) {
+            const auto g = platform::parse_iso_date(std::string(nome.substr(0, 7)) + "-01");
+            if (g) indici.insert(g->year() / g->month());
+        } else if (const auto g = esportazione::giorno_del_giornale(nome)) {
+            giornali.push_back(*g);
+        }
+        return false;
+    };
     struct Dove {
         std::string cartella;
-        bool (*nostro)(std::string_view);
+        std::function<bool(std::string_view)> nostro;
     };
-    std::vector<Dove> dove = {
-        {percorso_base, esportazione::e_avanzo_base},
-        {esportazione::cartella_archivio(percorso_base), esportazione::e_avanzo_archivio}};
-    if (anche_web) dove.push_back({percorso_figure, esportazione::e_avanzo_web});
+    std::vector<Dove> dove = {{cartelle.percorso_base, esportazione::e_avanzo_base},
+                              {archivio, nel_archivio}};
+    if (anche_web) dove.push_back({cartelle.percorso_figure, esportazione::e_avanzo_web});
+    bool archivio_elencato = false;
     for (const Dove& d : dove) {
         // A folder that cannot be listed is told where the run writes into it.
         const auto spazzata = platform::sweep_temporaries(d.cartella, d.nostro);
         if (!spazzata) continue;
+        archivio_elencato = archivio_elencato || &d == &dove[1];
         if (spazzata->removed > 0) {
             nota("tidying up", d.cartella.empty() ? "." : d.cartella,
                  std::to_string(spazzata->removed) +
@@ -181,6 +277,59 @@ void Form1::ripulisci_avanzi(bool anche_web) {
         }
         for (const platform::Note& n : spazzata->left) nota("tidying up", n.path, n.text);
     }
+    if (!archivio_elencato) return;
+    indice_.emplace(archivio);
+    indice_->elenco(std::move(copie), std::move(indici));
+    // Days a stopped or failing run left half written are ended first, then the months whose
+    // index may name copies that are gone are looked at while the listing is fresh.
+    std::sort(giornali.begin(), giornali.end(),
+              [](auto a, auto b) { return std::chrono::sys_days{a} < std::chrono::sys_days{b}; });
+    for (const auto giorno : giornali) completa_giornale(archivio, giorno);
+    for (const auto mese : indice_->mesi_con_lacune()) (void)indice_->illeggibile(mese);
+    avvisi_indice();
+}
+
+void Form1::completa_giornale(const std::string& archivio, std::chrono::year_month_day giorno) {
+    const std::string percorso = archivio + esportazione::nome_giornale(giorno);
+    const std::string giorno_detto = calcola_giorno(giorno, 0).data_estesa;
+    const auto non_fatto = [&](const std::string& perche) {
+        segnala(nullptr, Avviso::Genere::guasto, "archive journal", percorso,
+                perche + "; the archive copy of " + giorno_detto +
+                    " may not match its table and index: the next run tries again");
+    };
+    const auto testo =
+        platform::read_whole_file(percorso, std::size_t{4} << 20, platform::Links::refuse);
+    if (!testo) return non_fatto("cannot read: " + testo.error().text);
+    const auto g = leggi_giornale(platform::as_text(*testo));
+    if (!g || g->giorno != giorno) {
+        return non_fatto("cannot read: " +
+                         (g ? std::string("the journal of another day") : g.error().text));
+    }
+    // The new GIF in place: the table and the entry are made to match it. Otherwise the copy is
+    // the old one, with its old table, and the entry is put back as it was.
+    const auto gif = platform::read_whole_file(
+        archivio + g->nuova.file,
+        std::size_t{esportazione::Wpdlx::max_side} * esportazione::Wpdlx::max_side,
+        platform::Links::refuse);
+    const bool nuova = gif && gif->size() == g->byte_gif && impronta(*gif) == g->impronta_gif;
+    if (nuova) {
+        const std::string csv = archivio + g->nuova.tabella;
+        if (auto scritta = platform::replace_file(csv, g->tabella, platform::Durability::ordinary);
+            !scritta) {
+            return non_fatto("cannot write " + csv + ": " + scritta.error().text);
+        }
+    }
+    if (auto indice = indice_->ripristina(giorno, nuova ? std::optional(g->nuova) : g->vecchia);
+        !indice) {
+        return non_fatto("cannot write " + indice.error().path + ": " + indice.error().text);
+    }
+    if (auto tolto = platform::remove_file(percorso); !tolto) {
+        return non_fatto("cannot remove: " + tolto.error().text);
+    }
+    nota("archive journal", percorso,
+         "the archive copy of " + giorno_detto + " was being written by a stopped run: " +
+             (nuova ? "its table and index entry now match the new copy"
+                    : "the copy is the old one, and its index entry is put back as it was"));
 }
 
 namespace {
@@ -195,41 +344,30 @@ int ore_passate(std::chrono::year_month_day giorno) {
 }  // namespace
 
 EsitoFigura Form1::disegna_giornata(const Giornata& giorno, int indice_giorno) {
-    const std::string& file_previsioni = giorno.mese_anno;
+    const Cartelle& cartelle = preparazione_->cartelle;
     EsitoFigura figura;
-    figura.slot = esito_.solo_archivio ? 0 : indice_giorno;
+    figura.indice_giorno = esito_.solo_archivio ? 0 : indice_giorno;
     figura.giorno = giorno;
     figura.senza_stazione = esito_.senza_stazione;
-    passo("chart frame", [this] { disegno_dello_stage(); });
-    std::optional<ValoriPrevisione> previsione;
-    passo("forecast curve", [&] {
-        const Previsto p = grafico_previsione(file_previsioni);
-        previsione = p.disegnata;
-        figura.previsione = p.disegnata.has_value();
-        figura.illeggibili += p.illeggibili;
+    passo("chart frame", &figura, [this] { disegno_dello_stage(); });
+    std::optional<curves::ValoriPrevisione> previsione;
+    passo("forecast curve", &figura,
+          [&] { previsione = grafico_previsione(cartelle, giorno, figura); });
+    figura.previsione = previsione.has_value();
+    passo("observed values", &figura,
+          [&] { grafico_valori_autoscalati(cartelle.percorso_dati, stazione_, giorno, figura); });
+    passo("caption", &figura,
+          [&] { chart::disegna_didascalia(area, "Date: " + giorno.data_estesa); });
+    passo("values table", &figura, [&] {
+        figura.tabella = curves::tabella_csv(figura.sondaggi, previsione, ore_passate(giorno.data));
     });
-    passo("observed values", [&] {
-        Osservato o = grafico_valori_autoscalati(file_previsioni, giorno.giorno_anno);
-        figura.valori = o.valori;
-        figura.assenze = o.assenze;
-        figura.illeggibili += o.illeggibili;
-        figura.sondaggi = std::move(o.sondaggi);
-    });
-    passo("caption", [&] {
-        area.set_position(75, 210);
-        area.print_text("Date: " + giorno.data_estesa);
-    });
-    passo("values table", [&] {
-        figura.tabella = tabella_csv(figura.sondaggi, previsione, ore_passate(giorno.data));
-    });
-    passo("export", [&] {
-        figura.esportazione = salva_figura(giorno, indice_giorno,
-                                           {figura.valori, figura.assenze, figura.illeggibili,
-                                            figura.previsione, figura.senza_stazione},
-                                           figura.tabella);
-    });
-    passo("clear", [this] { area.clear(); });
+    // A chart that a step failed to draw is not published: its current chart and its archive
+    // copy stay as they were.
+    if (figura.guasti == 0) {
+        passo("export", &figura, [&] { salva_figura(cartelle, giorno, indice_giorno, figura); });
+    }
+    passo("clear", &figura, [this] { area.clear(); });
     return figura;
 }
 
-}  // namespace ftes
+}  // namespace ftes::batch

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The chart window: it holds a run's configuration, its drawing area (the canvas), the image
+// The chart window: it holds a run's preparation, its drawing area (the canvas), the image
 // component and the run's turn on the folders it writes, and its operations are the batch's
-// routines. Each routine takes what it needs and returns what it did; a chart's outcome is one
+// routines. Each routine takes what it uses and returns what it did; a chart's outcome is one
 // value the run sums up and hands to whoever reports it.
 #pragma once
 
@@ -15,14 +15,15 @@
 #include "batch/archivio.h"
 #include "batch/configurazione.h"
 #include "batch/esito.h"
+#include "batch/preparazione.h"
 #include "batch/tabelle.h"
 #include "canvas/canvas.h"
 #include "curves/previsione.h"
 #include "curves/stazione.h"
 #include "export/wpdlx.h"
-#include "platform/file_system.h"
+#include "platform/turn.h"
 
-namespace ftes {
+namespace ftes::batch {
 
 class Form1 {
   public:
@@ -31,6 +32,8 @@ class Form1 {
         std::chrono::milliseconds attesa_turno{std::chrono::minutes(1)};
         // A backfill replaces the archive copies it is asked to, however full they are.
         bool sostituisci = false;
+        // The station's label given by the operator (--station).
+        std::optional<std::string> stazione;
     };
 
     // oggi: the last of the six charted days (the machine's local date in a normal run); the run
@@ -45,69 +48,70 @@ class Form1 {
     // ultimo, oldest first, each drawn exactly as the daily run draws that day in slot 6 and
     // published only as its archive copy; the current charts are not touched. Runs once.
     void recupera_archivio(std::chrono::year_month_day primo, std::chrono::year_month_day ultimo);
+    // The archive's retention: the copies, their tables and their index entries of every day
+    // before prima are removed together. Runs once.
+    void dimentica_archivio(std::chrono::year_month_day prima);
 
     const EsitoCorsa& esito() const { return esito_; }
-    // The folder the run was started in, which holds varnel.ini, and the folders it names.
-    const std::string& cartella_corrente() const { return cartella_corrente_; }
-    const Cartelle& cartelle() const { return cartelle_; }
+    // What the run used: nothing when it could not prepare.
+    const std::optional<Preparazione>& preparazione() const { return preparazione_; }
+    // The days --forget-before removed.
+    int dimenticati() const { return dimenticati_; }
 
   private:
     // The preparation.
-    bool leggi_configurazione();
+    bool prepara_corsa();
     bool prendi_turno(const std::vector<std::string>& cartelle, const std::string& altrimenti);
-    void riconosci_stazione();
-    void ripulisci_avanzi(bool anche_web);
+    curves::StazioneTrovata riconosci_stazione(const std::string& percorso_dati);
+    void ripulisci_avanzi(const Cartelle& cartelle, bool anche_web);
+    void completa_giornale(const std::string& archivio, std::chrono::year_month_day giorno);
+    void avvisi_indice();
 
     // The steps of one chart, in the order the driver runs them.
     void impostazioni_dimensioni_e_scala_del_form();
     void disegno_dello_stage();
-    struct Previsto {
-        std::optional<ValoriPrevisione> disegnata;  // the values drawn
-        int illeggibili = 0;
-    };
-    Previsto grafico_previsione(const std::string& file_previsioni);
-    struct Osservato {
-        int valori = 0, assenze = 0, illeggibili = 0;
-        std::vector<Sondaggio> sondaggi;
-    };
-    Osservato grafico_valori_autoscalati(const std::string& file_previsioni,
-                                         const std::string& giorno_anno);
-    // tabella: the day's values as CSV, kept beside the archive copy.
-    Esportazione salva_figura(const Giornata& giorno, int indice_giorno, const Disegno& disegno,
-                              const std::string& tabella);
+    std::optional<curves::ValoriPrevisione> grafico_previsione(const Cartelle& cartelle,
+                                                               const Giornata& giorno,
+                                                               EsitoFigura& figura);
+    void grafico_valori_autoscalati(const std::string& percorso_dati,
+                                    const curves::StazioneTrovata& stazione, const Giornata& giorno,
+                                    EsitoFigura& figura);
+    // Publishes the finished chart: the current GIF (a daily run's), and the archive copy with
+    // the table of the day's values beside it, unless the copy is kept.
+    void salva_figura(const Cartelle& cartelle, const Giornata& giorno, int indice_giorno,
+                      EsitoFigura& figura);
+    void scrivi_copia(const Cartelle& cartelle, const Giornata& giorno, bool presente,
+                      const std::optional<VoceArchivio>& vecchia, EsitoFigura& figura);
     // All the steps of one chart of the day giorno in slot indice_giorno: frame, forecast,
     // observed values, caption, export, clearing.
     EsitoFigura disegna_giornata(const Giornata& giorno, int indice_giorno);
     // What the run sums up of a chart, and hands on.
     void conta(EsitoFigura figura);
 
-    // Runs one step of the batch by itself: whatever it throws is absorbed (and told) so that the
-    // next step still runs.
-    void passo(std::string_view nome, const std::function<void()>& azione);
-    void avvisa(Avviso::Genere genere, std::string_view passo, std::string percorso,
-                std::string testo);
+    // Runs one step of the batch by itself: whatever it throws is a failed step of the chart
+    // (or of the run, without one), told and counted, and the next step still runs.
+    void passo(std::string_view nome, EsitoFigura* figura, const std::function<void()>& azione);
+    // The one way a notice is told and a failure counted: in the chart given, or in the run.
+    void segnala(EsitoFigura* figura, Avviso::Genere genere, std::string_view passo,
+                 std::string percorso, std::string testo);
     void nota(std::string_view passo, std::string percorso, std::string testo) {
-        avvisa(Avviso::Genere::nota, passo, std::move(percorso), std::move(testo));
+        segnala(nullptr, Avviso::Genere::nota, passo, std::move(percorso), std::move(testo));
     }
+    // A failed step of the export: told, counted in the chart, and why it is not published.
+    void fallisce(EsitoFigura& figura, std::string_view passo, const platform::Error& errore);
 
     const std::chrono::year_month_day oggi;
     const Opzioni opzioni_;
     Osservatore& osservatore_;
 
-    // The configuration.
-    std::string cartella_corrente_;
-    Cartelle cartelle_;
-    const std::string& percorso_base = cartelle_.percorso_base;
-    const std::string& percorso_dati = cartelle_.percorso_dati;
-    const std::string& percorso_figure = cartelle_.percorso_figure;
-
-    TabellaGiorni giorni_{};
-    StazioneTrovata stazione_;
+    std::optional<Preparazione> preparazione_;
+    curves::StazioneTrovata stazione_;
     canvas::Canvas area;         // the drawing area of the window
     esportazione::Wpdlx wpdlx1;  // the image component that writes the GIF files
     std::optional<platform::Turn> turno_;
     std::optional<IndiceArchivio> indice_;
     EsitoCorsa esito_;
+    int dimenticati_ = 0;
 };
 
-}  // namespace ftes
+}  // namespace ftes::batch

@@ -2,110 +2,162 @@
 // Publishing one finished chart: the canvas goes to a temporary BMP, the image component turns
 // it into the slot's current GIF and its archive GIF (only the archive GIF in a backfill), and
 // the BMP is removed. The first step that fails ends the export; what was published before
-// stays as it was. An archive copy is replaced only by a chart at least as full as it.
+// stays as it was. An archive copy is replaced only by a chart at least as full as it, and its
+// table of values and its index entry always describe it.
 #include "batch/form1.h"
+#include "batch/giornale.h"
 #include "export/nomi_file.h"
-#include "platform/file_system.h"
+#include "platform/calendar.h"
+#include "platform/files.h"
 
-namespace ftes {
+namespace ftes::batch {
 
-Esportazione Form1::salva_figura(const Giornata& giorno, int indice_giorno, const Disegno& disegno,
-                                 const std::string& tabella) {
-    Esportazione e;
-    const std::string bmp = esportazione::nome_bmp_temporaneo(percorso_base, indice_giorno);
-    const auto fallisce = [&](std::string_view passo, const platform::Error& errore) {
-        nota("export: " + std::string(passo), errore.path, errore.text);
-        e.perche = std::string(passo) + ": " + errore.text;
-        return e;
-    };
+void Form1::fallisce(EsitoFigura& figura, std::string_view passo, const platform::Error& errore) {
+    if (figura.perche.empty()) figura.perche = std::string(passo) + ": " + errore.text;
+    segnala(&figura, Avviso::Genere::guasto, "export: " + std::string(passo), errore.path,
+            errore.text);
+}
 
+void Form1::salva_figura(const Cartelle& cartelle, const Giornata& giorno, int indice_giorno,
+                         EsitoFigura& figura) {
+    Esportazione& e = figura.esportazione;
+    const std::string bmp =
+        esportazione::nome_bmp_temporaneo(cartelle.percorso_base, indice_giorno);
     if (auto scritta = area.capture_bmp(bmp); !scritta) {
-        return fallisce("BMP", {bmp, "cannot write: " + scritta.error().text});
+        return fallisce(figura, "BMP", {bmp, "cannot write: " + scritta.error().text});
     }
     if (auto caricata = wpdlx1.carica_bmp(bmp); !caricata) {
-        return fallisce("load BMP", caricata.error());
+        return fallisce(figura, "load BMP", caricata.error());
     }
     if (!esito_.solo_archivio) {
         const std::string corrente =
-            esportazione::nome_gif_corrente(percorso_figure, indice_giorno);
+            esportazione::nome_gif_corrente(cartelle.percorso_figure, indice_giorno);
         if (auto salvata = wpdlx1.salva_gif(corrente); !salvata) {
-            return fallisce("current GIF", salvata.error());
+            return fallisce(figura, "current GIF", salvata.error());
         }
         e.corrente = true;
     }
 
-    const std::string cartella = esportazione::cartella_archivio(percorso_base);
     const std::string archivio =
-        esportazione::nome_gif_archivio(percorso_base, giorno.mese_anno, giorno.giorno_anno);
-    // A new station often lacks its archive folder; the message says what to do.
-    const auto senza_cartella = [&](platform::Error errore) {
-        if (const auto c = platform::kind_of_target(cartella); c && *c == platform::Kind::absent) {
-            errore.text = "cannot create a file in the target folder (" + errore.text +
-                          "); the folder " + cartella + " is missing: create it";
-            errore.path = archivio;
-        }
-        return errore;
-    };
+        esportazione::nome_gif_archivio(cartelle.percorso_base, giorno.data);
     const auto copia = platform::kind_at(archivio);
     if (!copia) {
-        return fallisce("archive GIF",
+        return fallisce(figura, "archive GIF",
                         {archivio, "cannot tell whether a copy is there: " + copia.error().text});
     }
-    if (!indice_) indice_.emplace(cartella);
+    if (!indice_) indice_.emplace(preparazione_->archivio);
     const bool presente = *copia == platform::Kind::regular;
-    const VoceArchivio* voce = indice_->voce(giorno.data);
-    for (const platform::Note& n : indice_->prendi_avvisi()) nota("archive index", n.path, n.text);
+    const std::optional<VoceArchivio> voce = indice_->voce(giorno.data);
+    const bool indice_illeggibile = indice_->illeggibile(giorno.data.year() / giorno.data.month());
+    avvisi_indice();
     if (!opzioni_.sostituisci) {
-        if (auto perche = perche_conservare(presente, voce, disegno)) {
+        const Disegno disegno{figura.valori, figura.assenze, figura.illeggibili, figura.previsione,
+                              figura.senza_stazione};
+        std::optional<std::string> perche =
+            presente && indice_illeggibile
+                ? std::optional<std::string>("the archive index of the month cannot be read")
+                : perche_conservare(presente, voce, disegno);
+        if (perche) {
             nota("export: archive GIF", archivio, "kept as it is: " + *perche);
             e.copia = Copia::conservata;
             e.conservata = std::move(*perche);
         }
     }
-    if (e.copia != Copia::conservata) {
-        // The table of the day's values goes first, and the index names it only once it is in
-        // place; one that cannot be written is no reason to keep the chart back, and the table
-        // of an earlier copy does not stay to be taken for this one's.
-        const std::string csv =
-            esportazione::nome_csv_archivio(percorso_base, giorno.mese_anno, giorno.giorno_anno);
-        std::string tabella_scritta = csv.substr(cartella.size());
-        if (auto scritta = platform::replace_file(csv, tabella, platform::Durability::ordinary);
-            !scritta) {
-            nota("export: archive table", csv, "cannot write: " + scritta.error().text);
-            tabella_scritta.clear();
-            (void)platform::remove_file(csv);  // nothing there is as good
-        }
-        // The index tells of the new copy before the copy is in place: after a stop in between
-        // it tells of more than the old copy holds, never of less.
-        const VoceArchivio nuova{giorno.data,
-                                 archivio.substr(cartella.size()),
-                                 platform::local_timestamp(),
-                                 disegno.valori,
-                                 disegno.assenze,
-                                 disegno.illeggibili,
-                                 disegno.previsione,
-                                 std::move(tabella_scritta)};
-        if (auto registrata = indice_->registra(nuova); !registrata) {
-            const platform::Error errore = senza_cartella(registrata.error());
-            return fallisce(errore.path == archivio ? "archive GIF" : "archive index", errore);
-        }
-        // The archive is the station's long-term record: it is on the disk before the run goes
-        // on.
-        auto salvata = wpdlx1.salva_gif(archivio, platform::Durability::flushed);
-        if (!salvata) return fallisce("archive GIF", senza_cartella(salvata.error()));
-        e.copia = presente && opzioni_.sostituisci ? Copia::sostituita : Copia::scritta;
-        if (salvata->not_flushed) {
-            nota("export: archive GIF", archivio, salvata->not_flushed->text);
-            e.non_sincronizzata = std::move(salvata->not_flushed);
-        }
-    }
+    if (e.copia != Copia::conservata) scrivi_copia(cartelle, giorno, presente, voce, figura);
+    if (e.copia == Copia::non_scritta) return;
 
     // The chart is published; what follows only tidies up.
     wpdlx1.chiudi_immagine();
     if (auto tolta = platform::remove_file(bmp); !tolta) {
         nota("export: remove BMP", bmp, tolta.error().text);
     }
-    return e;
 }
 
-}  // namespace ftes
+void Form1::scrivi_copia(const Cartelle& cartelle, const Giornata& giorno, bool presente,
+                         const std::optional<VoceArchivio>& vecchia, EsitoFigura& figura) {
+    Esportazione& e = figura.esportazione;
+    const std::string& cartella = preparazione_->archivio;
+    const std::string archivio =
+        esportazione::nome_gif_archivio(cartelle.percorso_base, giorno.data);
+    const std::string csv = esportazione::nome_csv_archivio(cartelle.percorso_base, giorno.data);
+    const std::string giornale = cartella + esportazione::nome_giornale(giorno.data);
+    // A new station often lacks its archive folder; the message says what to do.
+    const auto senza_cartella = [&](platform::Error errore) {
+        if (const auto c = platform::kind_of_target(cartella); c && *c == platform::Kind::absent) {
+            errore.text = "cannot create a file in the target folder (" + errore.text +
+                          "); the folder " + cartella + " is missing: create it";
+            errore.path = archivio;
+            return std::pair<const char*, platform::Error>("archive GIF", errore);
+        }
+        return std::pair<const char*, platform::Error>(nullptr, errore);
+    };
+    const auto gif = wpdlx1.gif();
+    if (!gif) return fallisce(figura, "archive GIF", {archivio, gif.error().text});
+
+    // What the three files are to become is written down first; a stop at any point after it
+    // is ended by the next run from this journal.
+    const VoceArchivio nuova{giorno.data,
+                             archivio.substr(cartella.size()),
+                             platform::local_timestamp(),
+                             figura.valori,
+                             figura.assenze,
+                             figura.illeggibili,
+                             figura.previsione,
+                             csv.substr(cartella.size())};
+    const Giornale g{giorno.data, impronta(*gif), gif->size(), figura.tabella, nuova, vecchia};
+    if (auto scritto =
+            platform::replace_file(giornale, testo_giornale(g), platform::Durability::ordinary);
+        !scritto) {
+        const auto [passo, errore] = senza_cartella(scritto.error());
+        return fallisce(figura, passo ? passo : "archive journal", errore);
+    }
+    const auto annulla = [&]() {
+        // The day back as it was: its entry, then no journal.
+        if (indice_->ripristina(giorno.data, vecchia)) (void)platform::remove_file(giornale);
+    };
+    // The index tells of the new copy before the copy is in place: after a stop in between it
+    // tells of more than the old copy holds, never of less.
+    if (auto registrata = indice_->registra(nuova); !registrata) {
+        (void)platform::remove_file(giornale);
+        return fallisce(figura, "archive index", registrata.error());
+    }
+    // The table is written whole before the copy is replaced, so that a table that cannot be
+    // written keeps the copy, the table and the entry as they were.
+    auto tabella = platform::ReplacementFile::create(csv, platform::Durability::ordinary);
+    std::optional<platform::Error> non_scritta;
+    if (!tabella) {
+        non_scritta = tabella.error();
+    } else if (auto scritta =
+                   tabella->write(reinterpret_cast<const unsigned char*>(figura.tabella.data()),
+                                  figura.tabella.size());
+               !scritta) {
+        non_scritta = scritta.error();
+    }
+    if (non_scritta) {
+        annulla();
+        return fallisce(figura, "archive table", {csv, "cannot write: " + non_scritta->text});
+    }
+    // The archive is the station's long-term record: it is on the disk before the run goes on.
+    auto salvata = wpdlx1.salva_gif(archivio, platform::Durability::flushed);
+    if (!salvata) {
+        annulla();
+        const auto [passo, errore] = senza_cartella(salvata.error());
+        return fallisce(figura, "archive GIF", errore);
+    }
+    indice_->copia_scritta(giorno.data);
+    e.copia = presente && opzioni_.sostituisci ? Copia::sostituita : Copia::scritta;
+    if (salvata->not_flushed) {
+        nota("export: archive GIF", archivio, salvata->not_flushed->text);
+        e.non_sincronizzata = std::move(salvata->not_flushed);
+    }
+    if (auto messa = tabella->commit(); !messa) {
+        return fallisce(figura, "archive table",
+                        {csv, "cannot put in place: " + messa.error().text +
+                                  "; the next run puts it in place from the journal"});
+    }
+    if (auto tolto = platform::remove_file(giornale); !tolto) {
+        nota("archive journal", giornale, "cannot remove: " + tolto.error().text);
+    }
+}
+
+}  // namespace ftes::batch

@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-namespace ftes {
+namespace ftes::batch {
 
 enum StatoUscita : int {
     uscita_riuscita = 0,
@@ -51,12 +51,6 @@ constexpr std::string_view significato_uscita(int stato) {
     return "unknown";
 }
 
-// Whether a run that ended with this status published every chart it was to publish.
-constexpr bool corsa_riuscita(int stato) {
-    // Status 3 published every chart too; its unreadable inputs are told apart.
-    return stato == uscita_riuscita || stato == uscita_illeggibili;
-}
-
 // The worse of two statuses, in the order bad usage, refused turn, not published, unreadable.
 constexpr int peggiore(int a, int b) {
     constexpr int ordine[] = {uscita_uso_errato, uscita_turno_negato, uscita_non_pubblicata,
@@ -67,4 +61,4 @@ constexpr int peggiore(int a, int b) {
     return a != uscita_riuscita ? a : b;
 }
 
-}  // namespace ftes
+}  // namespace ftes::batch

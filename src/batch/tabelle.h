@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The day table: the texts from which forecast-file names, sounding-file names, archive names
-// and the chart caption of each charted day are formed.
+// The day table: the days a run charts, each made once, as a date and the caption's text.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <string>
 
-namespace ftes {
+namespace ftes::batch {
 
 // A number of one or two digits written with two digits ("7" becomes "07").
 std::string due_cifre(int numero);
 
-// One charted day, made once: its date and the texts formed from it.
+// One charted day. Every name formed from it (the forecast's month, the soundings' year and day
+// of the year, the archive copy's) is formed from the date itself.
 struct Giornata {
     std::chrono::year_month_day data;
-    std::string giorno_anno;  // day of the year, three digits, 001 to 366
-    std::string mese_anno;    // month key mmyyyy, the stem of the forecast file's name
     std::string data_estesa;  // display date dd/mm/yyyy, the caption's
 };
 
@@ -28,7 +26,4 @@ Giornata calcola_giorno(std::chrono::year_month_day oggi, int indice_data);
 using TabellaGiorni = std::array<Giornata, 6>;
 TabellaGiorni tabella_giorni(std::chrono::year_month_day oggi);
 
-// A date as YYYY-MM-DD.
-std::string testo_iso(std::chrono::year_month_day data);
-
-}  // namespace ftes
+}  // namespace ftes::batch

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "canvas/bmp.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace ftes::canvas {
 
@@ -145,13 +145,14 @@ void Canvas::draw_line(float x1, float y1, float x2, float y2, Rgb colour) {
     }
 }
 
-void Canvas::draw_circle(float x, float y, float radius, Rgb outline) {
+void Canvas::draw_circle(float x, float y, float radius, Rgb outline,
+                         std::optional<Rgb> fill_colour) {
     const PixelPoint centre = to_pixel(x, y);
     const double r = std::fabs(static_cast<double>(radius) * width_ / (right_ - left_));
     if (!usable(centre) || !std::isfinite(r) || r > max_side) return;
     const long cc = whole(centre.col), cr = whole(centre.row), reach = whole(r);
     const std::uint8_t ink = index_of(outline);
-    const std::uint8_t fill = fill_solid_ ? index_of(fill_colour_) : ink;
+    const std::uint8_t fill = fill_colour ? index_of(*fill_colour) : ink;
     // Pixels whose distance squared is within r*r + r form the usual round raster circle; the
     // outer ring of width one is the outline, the rest the inside.
     const double outer = r * r + r, inner = r * r - r;
@@ -164,19 +165,16 @@ void Canvas::draw_circle(float x, float y, float radius, Rgb outline) {
             if (d2 > outer) continue;
             if (d2 > inner) {
                 set(col, row, ink);
-            } else if (fill_solid_) {
+            } else if (fill_colour) {
                 set(col, row, fill);
             }
         }
     }
 }
 
-void Canvas::set_position(float x, float y) {
-    position_ = to_pixel(x, y);
-}
-
-void Canvas::print_text(std::string_view text) {
-    if (!usable(position_)) return;
+void Canvas::print_text(float x, float y, std::string_view text, Rgb colour) {
+    const PixelPoint position = to_pixel(x, y);
+    if (!usable(position)) return;
     // The font covers printable ASCII; anything else is shown as '?'. Captions are short, so a
     // longer text is cut rather than rendered far off the area.
     constexpr std::size_t max_chars = 256;
@@ -188,8 +186,8 @@ void Canvas::print_text(std::string_view text) {
     std::vector<char> quads(printable.size() * 512 + 64);
     const int count = stb_easy_font_print(0, 0, printable.data(), nullptr, quads.data(),
                                           static_cast<int>(quads.size()));
-    const long at_col = whole(position_.col), at_row = whole(position_.row);
-    const std::uint8_t ink = index_of(text_colour_);
+    const long at_col = whole(position.col), at_row = whole(position.row);
+    const std::uint8_t ink = index_of(colour);
     for (int q = 0; q < count; ++q) {
         // Each quad is four vertices of 16 bytes (x, y, z as floats, then a colour); vertex 0
         // is its upper-left corner and vertex 2 its lower-right one.
@@ -206,7 +204,7 @@ void Canvas::print_text(std::string_view text) {
 }
 
 void Canvas::clear() {
-    std::fill(pixels_.begin(), pixels_.end(), index_of(background_));
+    std::fill(pixels_.begin(), pixels_.end(), index_of(background));
 }
 
 platform::Result<> Canvas::capture_bmp(const std::string& path) const {

@@ -8,15 +8,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "canvas/colori.h"
 #include "canvas/rgb.h"
 #include "platform/error.h"
 
 namespace ftes::canvas {
+
+// The background of a new or cleared canvas: black.
+inline constexpr Rgb background{0, 0, 0};
 
 // A position on the raster in pixels, before it is rounded to a whole pixel.
 struct PixelPoint {
@@ -45,13 +48,11 @@ class Canvas {
     PixelPoint to_pixel(float x, float y) const;
 
     void draw_line(float x1, float y1, float x2, float y2, Rgb colour);
-    void set_fill_solid(bool solid) { fill_solid_ = solid; }
-    void set_fill_colour(Rgb colour) { fill_colour_ = colour; }
-    // A circle that stays round on the raster: the radius is measured along x.
-    void draw_circle(float x, float y, float radius, Rgb outline);
-    void set_position(float x, float y);
-    // The text in the text colour, the upper-left corner of its box at the current position.
-    void print_text(std::string_view text);
+    // A circle that stays round on the raster (the radius is measured along x), its outline 1
+    // pixel wide and its inside in the fill colour when one is given.
+    void draw_circle(float x, float y, float radius, Rgb outline, std::optional<Rgb> fill = {});
+    // The text in the colour, the upper-left corner of its box at (x, y).
+    void print_text(float x, float y, std::string_view text, Rgb colour);
     void clear();
     // Writes the drawing area as an 8-bit paletted BMP file created at the path, which must not
     // exist yet (nothing that stands there is written through).
@@ -67,13 +68,8 @@ class Canvas {
     int width_ = 286;
     int height_ = 231;
     double left_ = 0, top_ = 0, right_ = 286, bottom_ = 231;
-    std::vector<std::uint8_t> pixels_;          // palette indices
-    std::vector<Rgb> palette_{colori::sfondo};  // the background is index 0
-    Rgb background_ = colori::sfondo;
-    Rgb text_colour_ = colori::testo;
-    bool fill_solid_ = false;
-    Rgb fill_colour_{0, 0, 0};
-    PixelPoint position_{};
+    std::vector<std::uint8_t> pixels_;      // palette indices
+    std::vector<Rgb> palette_{background};  // the background is index 0
 };
 
 }  // namespace ftes::canvas

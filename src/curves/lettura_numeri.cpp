@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-namespace ftes {
+namespace ftes::curves {
 
 namespace {
 
@@ -87,4 +87,15 @@ std::string_view senza_spazi(std::string_view testo) {
     return testo.substr(primo, testo.find_last_not_of(' ') - primo + 1);
 }
 
-}  // namespace ftes
+std::string_view caratteri(std::string_view testo, std::size_t da, std::size_t quanti) {
+    if (da == 0 || da > testo.size()) return {};
+    return testo.substr(da - 1, quanti);
+}
+
+double leggi_decimi(std::string_view campo) {
+    std::string testo(senza_spazi(caratteri(campo, 1, 2)));
+    testo += caratteri(campo, 4, 1);
+    return leggi_numero(testo);
+}
+
+}  // namespace ftes::curves

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "canvas/colori.h"
+#include "chart/colori.h"
 #include "curves/lettura_numeri.h"
 #include "curves/stazione.h"
 
-namespace ftes {
+namespace ftes::curves {
 
 Osservazione leggi_osservazione(std::string_view riga_otto) {
     const std::string_view colonna =
@@ -15,9 +15,7 @@ Osservazione leggi_osservazione(std::string_view riga_otto) {
     const std::string_view parola = senza_spazi(colonna);
     if (parola == "N/A") return {Osservazione::Tipo::non_disponibile};
     if (parola == "NO") return {Osservazione::Tipo::nessuno_strato};
-    std::string testo(senza_spazi(colonna.substr(0, 2)));
-    if (colonna.size() >= 4) testo += colonna[3];
-    return {Osservazione::Tipo::valore, leggi_numero(testo)};
+    return {Osservazione::Tipo::valore, leggi_decimi(colonna)};
 }
 
 int scarto_minuto(int minuto) {
@@ -28,24 +26,23 @@ bool collegamento_dovuto(int x_punto, int x_prec, int valore_prec) {
     return (x_punto == x_prec + 2 || x_punto == x_prec + 3) && valore_prec != 0;
 }
 
-platform::Result<bool> leggi_riga_otto(platform::LineReader& file, std::string& riga) {
+platform::Result<platform::LineRead> leggi_riga_otto(platform::LineReader& file,
+                                                     std::string& riga) {
     // Lines 1 to 7 are passed over; line 8 holds the value.
     for (int n = 1; n < 8; ++n) {
         auto saltata = file.skip_line();
-        if (!saltata || !*saltata) return saltata;
+        if (!saltata || *saltata == platform::LineRead::end) return saltata;
     }
     return file.read_line(riga);
 }
 
-OsservazioniGiorno leggi_osservazioni(std::int16_t tipo_stazione, std::string_view percorso_dati,
-                                      std::string_view file_previsioni,
-                                      std::string_view giorno_anno) {
+OsservazioniGiorno leggi_osservazioni(TipoStazione tipo, std::string_view percorso_dati,
+                                      std::chrono::year_month_day data) {
     OsservazioniGiorno giorno;
-    NomiSondaggio nomi(tipo_stazione, percorso_dati, file_previsioni, giorno_anno);
+    NomiSondaggio nomi(tipo, percorso_dati, data);
     std::string riga;
     const auto salta = [&](const std::string& nome, std::string testo, bool illeggibile) {
         giorno.saltati.push_back({{nome, std::move(testo) + "; skipped"}, illeggibile});
-        giorno.illeggibili += illeggibile;
     };
     for (const OraMinuto quando : ordine_sondaggi()) {
         const std::string& nome = nomi.nome(quando);
@@ -62,7 +59,7 @@ OsservazioniGiorno leggi_osservazioni(std::int16_t tipo_stazione, std::string_vi
                 salta(nome, "cannot read: " + letta.error().text, true);
                 continue;
             }
-            if (!*letta) {
+            if (*letta == platform::LineRead::end) {
                 salta(nome,
                       file.cut_short() ? "no line 8 within its first 4 MiB" : "fewer than 8 lines",
                       false);
@@ -110,22 +107,20 @@ Disegnati disegna_osservazioni(canvas::Canvas& area, const std::vector<Sondaggio
     for (const Segno& s : segni_osservazioni(sondaggi)) {
         switch (s.tipo) {
             case Segno::Tipo::assenza:
-                area.draw_line(s.x1, s.y1, s.x2, s.y2, colori::assenza_strato);
+                area.draw_line(s.x1, s.y1, s.x2, s.y2, chart::colori::assenza_strato);
                 ++disegnati.assenze;
                 break;
             case Segno::Tipo::punto:
-                // The fill settings are set again before every point.
-                area.set_fill_solid(true);
-                area.set_fill_colour(colori::osservato);
-                area.draw_circle(s.x1, s.y1, colori::raggio_punto, colori::osservato);
+                area.draw_circle(s.x1, s.y1, chart::colori::raggio_punto, chart::colori::osservato,
+                                 chart::colori::osservato);
                 ++disegnati.valori;
                 break;
             case Segno::Tipo::collegamento:
-                area.draw_line(s.x1, s.y1, s.x2, s.y2, colori::osservato);
+                area.draw_line(s.x1, s.y1, s.x2, s.y2, chart::colori::osservato);
                 break;
         }
     }
     return disegnati;
 }
 
-}  // namespace ftes
+}  // namespace ftes::curves

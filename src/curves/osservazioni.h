@@ -2,16 +2,19 @@
 // What one sounding file says: line 8, characters 16 to 19, holds "N/A", "NO" or ftEs in MHz.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "platform/file_system.h"
+#include "curves/stazione.h"
+#include "platform/files.h"
 #include "platform/line_reader.h"
 
-namespace ftes {
+namespace ftes::curves {
 
 struct Osservazione {
     enum class Tipo { non_disponibile, nessuno_strato, valore } tipo;
@@ -32,10 +35,10 @@ int scarto_minuto(int minuto);
 // apart, as two soundings a quarter of an hour apart always do, and the previous value is not 0.
 bool collegamento_dovuto(int x_punto, int x_prec, int valore_prec);
 
-// Line 8 of the sounding file held by the reader, into riga: true when it is there, false when
-// the file is shorter, an Error when reading it failed (a read that failed may have cut line 8
-// short: its value is not known).
-platform::Result<bool> leggi_riga_otto(platform::LineReader& file, std::string& riga);
+// Line 8 of the sounding file held by the reader, into riga: LineRead::line when it is there,
+// LineRead::end when the file is shorter, an Error when reading it failed (a read that failed
+// may have cut line 8 short: its value is not known).
+platform::Result<platform::LineRead> leggi_riga_otto(platform::LineReader& file, std::string& riga);
 
 // One sounding of a day: a value, a "NO" or an "N/A", at x in tenths of an hour.
 struct Sondaggio {
@@ -54,15 +57,13 @@ struct FileSaltato {
 struct OsservazioniGiorno {
     std::vector<Sondaggio> sondaggi;
     std::vector<FileSaltato> saltati;  // each file skipped, and why, in that order
-    int illeggibili = 0;               // files there that could not be opened or read
 };
 
 // Tries every sounding name of a day of a station of the given kind, in the order of
 // ordine_sondaggi(), and reads what each file that is there holds. At most one file is open at
 // a time.
-OsservazioniGiorno leggi_osservazioni(std::int16_t tipo_stazione, std::string_view percorso_dati,
-                                      std::string_view file_previsioni,
-                                      std::string_view giorno_anno);
+OsservazioniGiorno leggi_osservazioni(TipoStazione tipo, std::string_view percorso_dati,
+                                      std::chrono::year_month_day giorno);
 
 // What a day's chart draws of its soundings, in the order it draws it: a light-red dot for each
 // value, after it the link back to the value before it when due, and an orange tick at the foot
@@ -83,4 +84,4 @@ struct Disegnati {
 };
 Disegnati disegna_osservazioni(canvas::Canvas& area, const std::vector<Sondaggio>& sondaggi);
 
-}  // namespace ftes
+}  // namespace ftes::curves

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "curves/previsione.h"
 
-#include "canvas/colori.h"
+#include <cstdio>
+
+#include "chart/colori.h"
+#include "chart/geometria.h"
 #include "curves/lettura_numeri.h"
 
-namespace ftes {
+namespace ftes::curves {
 
 namespace {
-// Characters from..from+count-1 (counted from 1), fewer or none where the line ends earlier.
-std::string_view caratteri(std::string_view riga, std::size_t da, std::size_t quanti) {
-    if (da > riga.size()) return {};
-    return riga.substr(da - 1, quanti);
-}
-
 bool cifra(char c) {
     return c >= '0' && c <= '9';
 }
@@ -21,11 +18,10 @@ bool cifra(char c) {
 ValoriPrevisione valori_previsione_da_riga(std::string_view riga) {
     ValoriPrevisione valori{};
     for (std::size_t k = 1; k <= 24; ++k) {
-        // Whole MHz in characters 5k-3 and 5k-2, tenths in character 5k; the point between
-        // them is never looked at, the two parts are simply joined.
-        std::string testo(senza_spazi(caratteri(riga, 5 * k - 3, 2)));
-        testo += caratteri(riga, 5 * k, 1);
-        if (const auto v = intero16(leggi_numero(testo))) valori[k - 1] = *v;
+        // The field of hour k - 1: whole MHz in characters 5k-3 and 5k-2, tenths in 5k.
+        if (const auto v = intero16(leggi_decimi(caratteri(riga, 5 * k - 3, 4)))) {
+            valori[k - 1] = *v;
+        }
     }
     return valori;
 }
@@ -49,7 +45,7 @@ platform::Result<Previsione> leggi_previsione(platform::LineReader& file) {
     for (int n = 0; n < 2; ++n) {
         const auto letta = file.read_line(letta_ora);
         if (!letta) return letta.error();
-        if (!*letta) break;
+        if (*letta == platform::LineRead::end) break;
         riga.swap(letta_ora);
     }
     return Previsione{valori_previsione_da_riga(riga), formato_previsione(riga)};
@@ -59,7 +55,7 @@ std::vector<SegnoPrevisione> segni_previsione(const ValoriPrevisione& valori) {
     std::vector<SegnoPrevisione> segni;
     float x_precedente = 0, y_precedente = 0;
     for (std::size_t k = 0; k < valori.size(); ++k) {
-        const auto x = static_cast<float>(k * 10);
+        const auto x = static_cast<float>(k * chart::unita_ora);
         const auto y = static_cast<float>(valori[k]);
         segni.push_back({SegnoPrevisione::Tipo::punto, x, y, 0, 0});
         if (k > 0)
@@ -73,18 +69,19 @@ std::vector<SegnoPrevisione> segni_previsione(const ValoriPrevisione& valori) {
 void disegna_previsione(canvas::Canvas& area, const ValoriPrevisione& valori) {
     for (const SegnoPrevisione& s : segni_previsione(valori)) {
         if (s.tipo == SegnoPrevisione::Tipo::linea) {
-            area.draw_line(s.x1, s.y1, s.x2, s.y2, colori::previsione);
+            area.draw_line(s.x1, s.y1, s.x2, s.y2, chart::colori::previsione);
             continue;
         }
-        area.set_fill_solid(true);
-        area.set_fill_colour(colori::previsione);
-        area.draw_circle(s.x1, s.y1, colori::raggio_punto, colori::previsione);
+        area.draw_circle(s.x1, s.y1, chart::colori::raggio_punto, chart::colori::previsione,
+                         chart::colori::previsione);
     }
 }
 
-std::string nome_file_previsione(const std::string& percorso_base,
-                                 const std::string& file_previsioni) {
-    return percorso_base + file_previsioni + ".txt";
+std::string nome_file_previsione(const std::string& percorso_base, std::chrono::year_month mese) {
+    char chiave[16];
+    std::snprintf(chiave, sizeof chiave, "%02u%04d.txt", static_cast<unsigned>(mese.month()),
+                  static_cast<int>(mese.year()));
+    return percorso_base + chiave;
 }
 
-}  // namespace ftes
+}  // namespace ftes::curves

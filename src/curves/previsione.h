@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 #include "canvas/canvas.h"
 #include "platform/line_reader.h"
 
-namespace ftes {
+namespace ftes::curves {
 
 using ValoriPrevisione = std::array<std::int16_t, 24>;
 
@@ -44,8 +45,7 @@ struct SegnoPrevisione {
 std::vector<SegnoPrevisione> segni_previsione(const ValoriPrevisione& valori);
 void disegna_previsione(canvas::Canvas& area, const ValoriPrevisione& valori);
 
-// percorso_base + month key + ".txt"
-std::string nome_file_previsione(const std::string& percorso_base,
-                                 const std::string& file_previsioni);
+// The forecast file of the month: percorso_base + the month key mmyyyy + ".txt".
+std::string nome_file_previsione(const std::string& percorso_base, std::chrono::year_month mese);
 
-}  // namespace ftes
+}  // namespace ftes::curves

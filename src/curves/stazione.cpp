@@ -1,32 +1,40 @@
 // SPDX-License-Identifier: MIT
 #include "curves/stazione.h"
 
+#include <cstdio>
+
+#include "platform/calendar.h"
+#include "platform/files.h"
 #include "platform/line_reader.h"
 
-namespace ftes {
+namespace ftes::curves {
 
 namespace {
 
 struct Stazione {
     std::string_view chiave;
-    std::int16_t tipo;
+    TipoStazione tipo;
     std::string_view prefisso;
     std::string_view finale;
 };
 
 // Seven keys for six kinds, compared in this order.
 constexpr std::array<Stazione, 7> stazioni{{
-    {"Arvo", 1, "", ".TXT"},
-    {"Belk", 1, "", ".TXT"},
-    {"Cind", 2, "CN12A_", ".TXT"},
-    {"Dorm", 3, "DR34B_", ".TXT"},
-    {"Eslo", 4, "ES056_", "00.TXT"},
-    {"Fa_N", 5, "FN078_", "00.TXT"},
-    {"Gurt", 6, "GT90C_", "00.TXT"},
+    {"Arvo", TipoStazione::lettere, "", ".TXT"},
+    {"Belk", TipoStazione::lettere, "", ".TXT"},
+    {"Cind", TipoStazione::cn12a, "CN12A_", ".TXT"},
+    {"Dorm", TipoStazione::dr34b, "DR34B_", ".TXT"},
+    {"Eslo", TipoStazione::es056, "ES056_", "00.TXT"},
+    {"Fa_N", TipoStazione::fn078, "FN078_", "00.TXT"},
+    {"Gurt", TipoStazione::gt90c, "GT90C_", "00.TXT"},
 }};
 
-std::string_view caratteri(std::string_view testo, std::size_t da, std::size_t quanti) {
-    return da > testo.size() ? std::string_view{} : testo.substr(da - 1, quanti);
+// The scheme of a kind: the first entry of the table that names it.
+const Stazione& schema(TipoStazione tipo) {
+    for (const Stazione& s : stazioni) {
+        if (s.tipo == tipo) return s;
+    }
+    return stazioni.front();
 }
 
 // The first line of a file of the data folder, or why it cannot be had.
@@ -35,8 +43,9 @@ platform::Result<std::string> prima_riga(const std::string& percorso) {
     if (!aperto) return platform::Error{percorso, "cannot open: " + aperto.error().text};
     platform::LineReader file(std::move(*aperto), max_byte_riconoscimento);
     std::string riga;
-    const auto letta = file.read_line(riga);
-    if (!letta) return platform::Error{percorso, "cannot read: " + letta.error().text};
+    if (const auto letta = file.read_line(riga); !letta) {
+        return platform::Error{percorso, "cannot read: " + letta.error().text};
+    }
     return riga;  // empty when the file is
 }
 
@@ -51,12 +60,16 @@ constexpr std::array<OraMinuto, 1440> ordine_calcolato() {
 
 }  // namespace
 
-std::int16_t tipo_da_chiave(std::string_view prima_riga) {
+int numero(TipoStazione tipo) {
+    return static_cast<int>(tipo);
+}
+
+std::optional<TipoStazione> tipo_da_chiave(std::string_view prima_riga) {
     const std::string_view chiave = prima_riga.substr(0, 4);
     for (const Stazione& s : stazioni) {
         if (chiave == s.chiave) return s.tipo;
     }
-    return 0;
+    return std::nullopt;
 }
 
 StazioneTrovata trova_stazione(const std::string& percorso_dati) {
@@ -86,11 +99,10 @@ StazioneTrovata trova_stazione(const std::string& percorso_dati) {
             trovata.avvisi.push_back({percorso, riga.error().text + "; skipped"});
             continue;
         }
-        trovata.tipo_stazione = tipo_da_chiave(*riga);
-        if (trovata.tipo_stazione != 0) {
+        trovata.tipo = tipo_da_chiave(*riga);
+        if (trovata.tipo) {
             trovata.chiave = riga->substr(0, 4);
             trovata.file = percorso;
-            trovata.etichette_ore = etichette_per_tipo(trovata.tipo_stazione);
             return trovata;
         }
         trovata.avvisi.push_back(
@@ -111,11 +123,11 @@ StazioneTrovata trova_stazione(const std::string& percorso_dati) {
     return trovata;
 }
 
-std::array<std::string, 24> etichette_per_tipo(std::int16_t tipo_stazione) {
+std::array<std::string, 24> etichette_per_tipo(TipoStazione tipo) {
     std::array<std::string, 24> etichette;
     for (int ora = 0; ora < 24; ++ora) {
         auto& e = etichette[static_cast<std::size_t>(ora)];
-        if (tipo_stazione == 1) {
+        if (tipo == TipoStazione::lettere) {
             e = std::string(1, static_cast<char>('A' + ora));
         } else {
             e = std::string(1, static_cast<char>('0' + ora / 10)) +
@@ -130,35 +142,40 @@ const std::array<OraMinuto, 1440>& ordine_sondaggi() {
     return ordine;
 }
 
-NomiSondaggio::NomiSondaggio(std::int16_t tipo_stazione, std::string_view percorso_dati,
-                             std::string_view file_previsioni, std::string_view giorno_anno) {
-    for (const Stazione& s : stazioni) {
-        if (s.tipo != tipo_stazione) continue;
-        etichette_ = etichette_per_tipo(tipo_stazione);
-        testo_.reserve(percorso_dati.size() + 32);
-        testo_ += percorso_dati;
-        if (tipo_stazione == 1) {
-            testo_ += caratteri(file_previsioni, 5, 2);  // yy
-        } else {
-            testo_ += s.prefisso;
-            testo_ += caratteri(file_previsioni, 3, 4);  // yyyy
-        }
-        testo_ += giorno_anno;
-        inizio_ora_ = testo_.size();
-        // Room for the hour label and the minute, put in place by each name.
-        testo_ += etichette_[0];
-        testo_ += "00";
-        testo_ += s.finale;
-        valido_ = true;
-        return;
+NomiSondaggio::NomiSondaggio(TipoStazione tipo, std::string_view percorso_dati,
+                             std::chrono::year_month_day giorno)
+    : etichette_(etichette_per_tipo(tipo)) {
+    const Stazione& s = schema(tipo);
+    const int anno = static_cast<int>(giorno.year());
+    char data[16];
+    // The kind of letters writes the year in two digits, the others in four; then the day of
+    // the year in three.
+    if (tipo == TipoStazione::lettere) {
+        std::snprintf(data, sizeof data, "%02d%03d", ((anno % 100) + 100) % 100,
+                      platform::day_of_year(giorno));
+    } else {
+        std::snprintf(data, sizeof data, "%04d%03d", anno, platform::day_of_year(giorno));
     }
+    testo_.reserve(percorso_dati.size() + 32);
+    testo_ += percorso_dati;
+    testo_ += s.prefisso;
+    testo_ += data;
+    inizio_ora_ = testo_.size();
+    // Room for the hour label and the minute, put in place by each name.
+    testo_ += etichette_[0];
+    testo_ += "00";
+    testo_ += s.finale;
 }
 
 const std::string& NomiSondaggio::nome(OraMinuto quando) {
-    if (!valido_) return testo_;
+    // A time no day has names no file.
+    static const std::string nessuno;
+    if (quando.ora < 0 || quando.ora > 23 || quando.minuto < 0 || quando.minuto > 59) {
+        return nessuno;
+    }
     // From one name to the next only these characters change, in place: a kind's hour labels
     // all have the same length.
-    const std::string& etichetta = etichette_.at(static_cast<std::size_t>(quando.ora));
+    const std::string& etichetta = etichette_[static_cast<std::size_t>(quando.ora)];
     char* hh = testo_.data() + inizio_ora_;
     etichetta.copy(hh, etichetta.size());
     hh[etichetta.size()] = static_cast<char>('0' + quando.minuto / 10);
@@ -166,4 +183,4 @@ const std::string& NomiSondaggio::nome(OraMinuto quando) {
     return testo_;
 }
 
-}  // namespace ftes
+}  // namespace ftes::curves

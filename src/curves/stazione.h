@@ -4,14 +4,16 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/error.h"
 
-namespace ftes {
+namespace ftes::curves {
 
 // The station is recognised from the first line of the first files of its data folder that hold
 // a station key; the files before them that hold none (a desktop.ini, a README) are passed over,
@@ -21,19 +23,24 @@ inline constexpr int max_file_riconoscimento = 64;
 // read at most.
 inline constexpr std::size_t max_byte_riconoscimento = std::size_t{64} * 1024;
 
-// The station kind (1 to 6) whose key the first four characters of a sounding file's first
-// line are, compared exactly and in the table's order; 0 when none is.
-std::int16_t tipo_da_chiave(std::string_view prima_riga);
+// The kinds of station, each with its scheme of sounding names, numbered 1 to 6 as operators
+// know them: the hour as a letter (yydddHmm.TXT), then the schemes named by their prefix.
+enum class TipoStazione : std::int16_t { lettere = 1, cn12a, dr34b, es056, fn078, gt90c };
+// The kind's number, 1 to 6.
+int numero(TipoStazione tipo);
 
-// The hour labels of a kind: "A" to "X" for kind 1, "00" to "23" for kinds 2 to 6.
-std::array<std::string, 24> etichette_per_tipo(std::int16_t tipo_stazione);
+// The kind whose key the first four characters of a sounding file's first line are, compared
+// exactly and in the table's order; nothing when none is.
+std::optional<TipoStazione> tipo_da_chiave(std::string_view prima_riga);
+
+// The hour labels of a kind: "A" to "X" for the kind of letters, "00" to "23" for the others.
+std::array<std::string, 24> etichette_per_tipo(TipoStazione tipo);
 
 // The station of a data folder, found by its own files.
 struct StazioneTrovata {
-    std::int16_t tipo_stazione = 0;             // 0: none recognised
-    std::string chiave;                         // the key that decided, such as "Cind"
-    std::string file;                           // the file whose first line holds it
-    std::array<std::string, 24> etichette_ore;  // the hour labels of its kind, when recognised
+    std::optional<TipoStazione> tipo;    // nothing: none recognised
+    std::string chiave;                  // the key that decided, such as "Cind"
+    std::string file;                    // the file whose first line holds it
     std::vector<platform::Note> avvisi;  // each file passed over and why, then why none was found
     int esaminati = 0;                   // files of the folder looked at
     int illeggibili = 0;                 // inputs there but unreadable, when none was found
@@ -58,17 +65,15 @@ const std::array<OraMinuto, 1440>& ordine_sondaggi();
 // name then only puts its hour label and minute in place.
 class NomiSondaggio {
   public:
-    NomiSondaggio(std::int16_t tipo_stazione, std::string_view percorso_dati,
-                  std::string_view file_previsioni, std::string_view giorno_anno);
-    // The name of the sounding at that time, valid until the next call; empty for a kind
-    // other than 1 to 6.
+    NomiSondaggio(TipoStazione tipo, std::string_view percorso_dati,
+                  std::chrono::year_month_day giorno);
+    // The name of the sounding at that time, valid until the next call.
     const std::string& nome(OraMinuto quando);
 
   private:
     std::string testo_;
     std::array<std::string, 24> etichette_;
     std::size_t inizio_ora_ = 0;  // where the hour label starts
-    bool valido_ = false;
 };
 
-}  // namespace ftes
+}  // namespace ftes::curves

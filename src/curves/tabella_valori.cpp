@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace ftes {
+namespace ftes::curves {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string tabella_csv(const std::vector<Sondaggio>& sondaggi,
     return testo;
 }
 
-}  // namespace ftes
+}  // namespace ftes::curves

@@ -12,7 +12,7 @@
 #include "curves/osservazioni.h"
 #include "curves/previsione.h"
 
-namespace ftes {
+namespace ftes::curves {
 
 // "time_ut,ftes_mhz,state,forecast_mhz" then the rows, each ended by '\n': the time as hh:mm UT,
 // the value in MHz with one decimal (empty but for a value), the state ("value", "no layer" for
@@ -22,4 +22,4 @@ namespace ftes {
 std::string tabella_csv(const std::vector<Sondaggio>& sondaggi,
                         const std::optional<ValoriPrevisione>& previsione, int ore_passate);
 
-}  // namespace ftes
+}  // namespace ftes::curves

@@ -10,7 +10,20 @@
 
 namespace ftes::esportazione {
 
+// The tables of the compression: the code of each string by its prefix's code and its last
+// index (0 for none: no string has code 0, which is an index's own), a row of them for each
+// code, and for each index the codes of its runs by length (the index itself, then two of it,
+// ...). A row is cleared when its code is given, so only the rows of the codes a picture gives
+// are ever touched.
+struct CompressoreLzw::Tabelle {
+    std::unique_ptr<std::uint16_t[]> seguiti;
+    std::size_t dimensione = 0;
+    std::vector<std::vector<std::uint16_t>> serie;
+};
+
 namespace {
+
+using TabelleLzw = CompressoreLzw::Tabelle;
 
 // The largest code of a GIF's LZW: when the next code would reach it, the table starts again.
 constexpr unsigned codice_massimo = 4095;
@@ -185,9 +198,14 @@ class Lzw {
 };
 
 int accoda(GifFileType* gif, const GifByteType* dati, int quanti) {
-    auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
-    out->insert(out->end(), dati, dati + quanti);
-    return quanti;
+    // Nothing is thrown through giflib: memory that cannot be had is a write that failed.
+    try {
+        auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
+        out->insert(out->end(), dati, dati + quanti);
+        return quanti;
+    } catch (...) {
+        return 0;
+    }
 }
 
 // giflib's words for its error code.
@@ -200,8 +218,8 @@ std::string parole_giflib(int codice) {
 // giflib's image descriptor has written the minimum code size before them; the clear code its
 // own compressor would have begun with (and left unwritten in its buffer) is the first code of
 // the blocks.
-bool scrivi_blocchi(GifFileType* gif, int codice_minimo,
-                    const std::vector<unsigned char>& blocchi) {
+[[maybe_unused]] bool scrivi_blocchi(GifFileType* gif, int codice_minimo,
+                                     const std::vector<unsigned char>& blocchi) {
     for (std::size_t i = 0; i < blocchi.size(); i += std::size_t{blocchi[i]} + 1) {
         const int fatto = i == 0 ? EGifPutCode(gif, codice_minimo, &blocchi[i])
                                  : EGifPutCodeNext(gif, &blocchi[i]);
@@ -210,12 +228,40 @@ bool scrivi_blocchi(GifFileType* gif, int codice_minimo,
     return EGifPutCodeNext(gif, nullptr) == GIF_OK;
 }
 
+// The pixels, row after row, through giflib's own compressor.
+[[maybe_unused]] bool scrivi_righe(GifFileType* gif, const ImmagineIndicizzata& img) {
+    std::vector<GifPixelType> riga(static_cast<std::size_t>(img.larghezza));
+    for (int r = 0; r < img.altezza; ++r) {
+        const auto* da = img.indici.data() + static_cast<std::size_t>(r) * riga.size();
+        std::copy(da, da + riga.size(), riga.begin());
+        if (EGifPutLine(gif, riga.data(), img.larghezza) != GIF_OK) return false;
+    }
+    return true;
+}
+
+// A GIF being written and its colour table, let go whatever happens.
+struct GifAperta {
+    GifFileType* gif;
+    int* errore;
+    ~GifAperta() {
+        if (gif != nullptr) EGifCloseFile(gif, errore);
+    }
+};
+struct LiberaMappa {
+    void operator()(ColorMapObject* m) const { GifFreeMapObject(m); }
+};
+
 }  // namespace
+
+CompressoreLzw::CompressoreLzw() : tabelle_(std::make_unique<Tabelle>()) {}
+CompressoreLzw::CompressoreLzw(CompressoreLzw&&) noexcept = default;
+CompressoreLzw& CompressoreLzw::operator=(CompressoreLzw&&) noexcept = default;
+CompressoreLzw::~CompressoreLzw() = default;
 
 std::vector<unsigned char> CompressoreLzw::comprimi(const std::uint8_t* indici, std::size_t quanti,
                                                     int codice_minimo) {
     std::vector<unsigned char> codici;
-    Lzw(codici, codice_minimo, tabelle_).comprimi(indici, quanti);
+    Lzw(codici, codice_minimo, *tabelle_).comprimi(indici, quanti);
     // Cut into sub-blocks of 255 bytes, the last one shorter.
     std::vector<unsigned char> blocchi;
     blocchi.reserve(codici.size() + codici.size() / 255 + 1);
@@ -228,16 +274,25 @@ std::vector<unsigned char> CompressoreLzw::comprimi(const std::uint8_t* indici, 
     return blocchi;
 }
 
+int versione_giflib() {
+    return GIFLIB_MAJOR * 100 + GIFLIB_MINOR;
+}
+
+bool giflib_conosciuta() {
+    return versione_giflib() >= 501 && versione_giflib() <= 502;
+}
+
 platform::Result<std::vector<unsigned char>> codifica_gif(const ImmagineIndicizzata& img,
                                                           CompressoreLzw& compressore) {
     std::vector<unsigned char> out;
     int errore = 0;
-    GifFileType* gif = EGifOpen(&out, accoda, &errore);
+    GifAperta aperta{EGifOpen(&out, accoda, &errore), &errore};
+    GifFileType* gif = aperta.gif;
     if (gif == nullptr) return platform::Error{{}, parole_giflib(errore)};
     // The colour table of a GIF has a power of two entries; unused ones stay black.
     int dimensione = 2;
     while (dimensione < static_cast<int>(img.tavolozza.size())) dimensione *= 2;
-    ColorMapObject* mappa = GifMakeMapObject(dimensione, nullptr);
+    const std::unique_ptr<ColorMapObject, LiberaMappa> mappa(GifMakeMapObject(dimensione, nullptr));
     int codice = mappa == nullptr ? E_GIF_ERR_NOT_ENOUGH_MEM : 0;
     if (codice == 0) {
         for (std::size_t i = 0; i < img.tavolozza.size(); ++i) {
@@ -245,16 +300,23 @@ platform::Result<std::vector<unsigned char>> codifica_gif(const ImmagineIndicizz
         }
         // The minimum code size giflib writes after the image descriptor: the colour table's
         // bits, at least 2.
-        const int codice_minimo = std::max(2, mappa->BitsPerPixel);
-        if (EGifPutScreenDesc(gif, img.larghezza, img.altezza, 8, 0, mappa) != GIF_OK ||
-            EGifPutImageDesc(gif, 0, 0, img.larghezza, img.altezza, false, nullptr) != GIF_OK ||
-            !scrivi_blocchi(
-                gif, codice_minimo,
-                compressore.comprimi(img.indici.data(), img.indici.size(), codice_minimo))) {
+        [[maybe_unused]] const int codice_minimo = std::max(2, mappa->BitsPerPixel);
+        if (EGifPutScreenDesc(gif, img.larghezza, img.altezza, 8, 0, mappa.get()) != GIF_OK ||
+            EGifPutImageDesc(gif, 0, 0, img.larghezza, img.altezza, false, nullptr) != GIF_OK) {
             codice = gif->Error;
+        } else {
+#ifdef FTES_GIFLIB_COMPRESSOR
+            (void)compressore;
+            const bool scritti = scrivi_righe(gif, img);
+#else
+            const bool scritti = scrivi_blocchi(
+                gif, codice_minimo,
+                compressore.comprimi(img.indici.data(), img.indici.size(), codice_minimo));
+#endif
+            if (!scritti) codice = gif->Error;
         }
     }
-    GifFreeMapObject(mappa);
+    aperta.gif = nullptr;
     if (EGifCloseFile(gif, &errore) != GIF_OK && codice == 0) codice = errore;
     if (codice != 0) return platform::Error{{}, parole_giflib(codice)};
     return out;

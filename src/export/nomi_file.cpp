@@ -2,8 +2,10 @@
 #include "export/nomi_file.h"
 
 #include <algorithm>
+#include <cstdio>
 
-#include "platform/file_system.h"
+#include "platform/calendar.h"
+#include "platform/files.h"
 
 namespace ftes::esportazione {
 
@@ -32,16 +34,52 @@ std::string cartella_archivio(const std::string& percorso_base) {
     return percorso_base + "previous_ftEs_plots" + platform::separator();
 }
 
-std::string nome_gif_archivio(const std::string& percorso_base, const std::string& file_previsioni,
-                              const std::string& giorno_anno) {
-    const std::string anno = file_previsioni.size() > 2 ? file_previsioni.substr(2, 4) : "";
-    return cartella_archivio(percorso_base) + anno + giorno_anno + ".gif";
+std::string nome_giorno_archivio(std::chrono::year_month_day giorno) {
+    char nome[16];
+    std::snprintf(nome, sizeof nome, "%04d%03d", static_cast<int>(giorno.year()),
+                  platform::day_of_year(giorno));
+    return nome;
 }
 
-std::string nome_csv_archivio(const std::string& percorso_base, const std::string& file_previsioni,
-                              const std::string& giorno_anno) {
-    std::string nome = nome_gif_archivio(percorso_base, file_previsioni, giorno_anno);
-    return nome.replace(nome.size() - 3, 3, "csv");
+std::string nome_gif_archivio(const std::string& percorso_base,
+                              std::chrono::year_month_day giorno) {
+    return cartella_archivio(percorso_base) + nome_giorno_archivio(giorno) + ".gif";
+}
+
+std::string nome_csv_archivio(const std::string& percorso_base,
+                              std::chrono::year_month_day giorno) {
+    return cartella_archivio(percorso_base) + nome_giorno_archivio(giorno) + ".csv";
+}
+
+namespace {
+constexpr std::string_view fine_giornale = ".journal";
+}  // namespace
+
+std::string nome_giornale(std::chrono::year_month_day giorno) {
+    std::string nome(1, '.');
+    nome += nome_giorno_archivio(giorno);
+    nome += fine_giornale;
+    return nome;
+}
+
+std::optional<std::chrono::year_month_day> giorno_del_giornale(std::string_view nome) {
+    if (!nome.starts_with('.') || !nome.ends_with(fine_giornale)) return std::nullopt;
+    return giorno_di_nome_archivio(nome.substr(1, nome.size() - 1 - fine_giornale.size()));
+}
+
+std::optional<std::chrono::year_month_day> giorno_di_nome_archivio(std::string_view nome) {
+    if (nome.size() == 11 && (nome.ends_with(".gif") || nome.ends_with(".csv"))) {
+        nome.remove_suffix(4);
+    }
+    if (nome.size() != 7 || !cifre(nome)) return std::nullopt;
+    const int anno =
+        (nome[0] - '0') * 1000 + (nome[1] - '0') * 100 + (nome[2] - '0') * 10 + (nome[3] - '0');
+    const int numero = (nome[4] - '0') * 100 + (nome[5] - '0') * 10 + (nome[6] - '0');
+    using namespace std::chrono;
+    if (anno < 1900 || numero < 1 || numero > (year{anno}.is_leap() ? 366 : 365)) {
+        return std::nullopt;
+    }
+    return year_month_day{sys_days{year{anno} / January / 1} + days{numero - 1}};
 }
 
 bool e_avanzo_base(std::string_view nome) {
@@ -55,11 +93,12 @@ bool e_avanzo_base(std::string_view nome) {
 bool e_avanzo_archivio(std::string_view nome) {
     const auto bersaglio = platform::target_of_temporary(nome);
     if (!bersaglio) return false;
-    // "yyyyddd.gif" or "yyyyddd.csv", or an index "yyyy-mm.json".
+    // "yyyyddd.gif" or "yyyyddd.csv", a journal ".yyyyddd.journal", or an index "yyyy-mm.json".
     const std::string_view b = *bersaglio;
     if (b.size() == 11 && (b.ends_with(".gif") || b.ends_with(".csv"))) {
         return cifre(b.substr(0, 7));
     }
+    if (giorno_del_giornale(b)) return true;
     return b.size() == 12 && b.ends_with(".json") && b[4] == '-' && cifre(b.substr(0, 4)) &&
            cifre(b.substr(5, 2));
 }

@@ -3,6 +3,8 @@
 // folder text and fixed parts; nothing adds a separator and nothing creates folders.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,18 +17,25 @@ std::string nome_bmp_temporaneo(const std::string& percorso_base, int slot);
 std::string nome_gif_corrente(const std::string& percorso_figure, int slot);
 // percorso_base + "previous_ftEs_plots" + separator: the folder of the archive copies.
 std::string cartella_archivio(const std::string& percorso_base);
-// percorso_base + "previous_ftEs_plots" + separator + yyyy + ddd + ".gif", the year being
-// characters 3 to 6 of the slot's month key.
-std::string nome_gif_archivio(const std::string& percorso_base, const std::string& file_previsioni,
-                              const std::string& giorno_anno);
+// The name of a day in the archive: its year and its day of the year, yyyyddd ("2025005").
+std::string nome_giorno_archivio(std::chrono::year_month_day giorno);
+// percorso_base + "previous_ftEs_plots" + separator + yyyyddd + ".gif"
+std::string nome_gif_archivio(const std::string& percorso_base, std::chrono::year_month_day giorno);
 // The table of the day's values beside its archive copy: "yyyyddd.csv".
-std::string nome_csv_archivio(const std::string& percorso_base, const std::string& file_previsioni,
-                              const std::string& giorno_anno);
+std::string nome_csv_archivio(const std::string& percorso_base, std::chrono::year_month_day giorno);
+// The journal of a day's copy while a run writes it: ".yyyyddd.journal" in the archive folder.
+std::string nome_giornale(std::chrono::year_month_day giorno);
+// The day a name of the archive folder is the journal of; nothing for any other name.
+std::optional<std::chrono::year_month_day> giorno_del_giornale(std::string_view nome);
+
+// The day an archive name yyyyddd.gif or yyyyddd.csv (or yyyyddd alone) stands for; nothing for
+// any other name.
+std::optional<std::chrono::year_month_day> giorno_di_nome_archivio(std::string_view nome);
 
 // What a killed run may leave in each folder it writes, for the next run to sweep: in the base
 // folder its temporary BMPs (also of the runs before marks, "graficoN.bmp"); in the archive
-// folder the temporaries of its copies and of its index; in the web folder those of the current
-// charts and of the manifest.
+// folder the temporaries of its copies, their tables, their journals and of its index; in the web
+// folder those of the current charts and of the manifest.
 bool e_avanzo_base(std::string_view nome);
 bool e_avanzo_archivio(std::string_view nome);
 bool e_avanzo_web(std::string_view nome);

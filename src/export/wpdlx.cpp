@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "export/lettura_bmp.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace ftes::esportazione {
 
@@ -31,13 +31,22 @@ platform::Result<> Wpdlx::carica_bmp(const std::string& percorso) {
     return {};
 }
 
-platform::Result<platform::Placed> Wpdlx::salva_gif(const std::string& percorso,
-                                                    platform::Durability durata) {
-    if (immagine_.indici.empty()) return fallito(percorso, "no picture loaded");
+platform::Result<std::span<const unsigned char>> Wpdlx::gif() {
+    if (immagine_.indici.empty()) return platform::Error{{}, "no picture loaded"};
     if (gif_.empty()) {
         auto codificata = codifica_gif(immagine_, compressore_);
-        if (!codificata) return fallito(percorso, "GIF encoding failed", codificata.error().text);
+        if (!codificata) {
+            return platform::Error{{}, "GIF encoding failed (" + codificata.error().text + ")"};
+        }
         gif_ = std::move(*codificata);
+    }
+    return std::span<const unsigned char>(gif_);
+}
+
+platform::Result<platform::Placed> Wpdlx::salva_gif(const std::string& percorso,
+                                                    platform::Durability durata) {
+    if (const auto codificata = gif(); !codificata) {
+        return platform::Error{percorso, codificata.error().text};
     }
     // Written beside the target and renamed over it once complete.
     auto file = platform::ReplacementFile::create(percorso, durata);

@@ -4,12 +4,13 @@
 // system's, giflib's or the BMP reader's).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "export/codifica_gif.h"
 #include "export/tavolozza.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace ftes::esportazione {
 
@@ -19,6 +20,8 @@ class Wpdlx {
 
     // Takes the picture of the BMP at the path for the next calls.
     platform::Result<> carica_bmp(const std::string& percorso);
+    // The picture as the bytes of a GIF file, encoded once for every GIF written of it.
+    platform::Result<std::span<const unsigned char>> gif();
     // Writes the picture as a GIF (not interlaced) at the path, replacing any file of that name
     // only once the new one is complete; a flushed GIF is on the disk when the call returns (or
     // the result says why it may not be).

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The one way the program tells a failure: an Error names the file it concerns and keeps the
 // system's own words for what went wrong (the program's own words where the system has none),
-// and an operation that can fail returns a Result, its value or its Error. What is worth telling
-// but is no failure (a file passed over, a leftover removed) is a Note.
+// and an operation that can fail returns a Result, its value or its Error. A Result cannot be
+// dropped unread, and reading the side it does not hold stops the program with a message rather
+// than read what is not there. What is worth telling but is no failure (a file passed over, a
+// leftover removed) is a Note.
 #pragma once
 
 #include <optional>
@@ -27,34 +29,51 @@ struct Note {
     std::string text;
 };
 
+// A Result read on the side it does not hold: a fault of the program, never of its input.
+[[noreturn]] void wrong_side_of_result(const char* side);
+
 template <class T = void>
-class Result {
+class [[nodiscard]] Result {
   public:
     Result(T value) : value_(std::move(value)) {}
     Result(Error error) : error_(std::move(error)) {}
 
     explicit operator bool() const { return value_.has_value(); }
-    T& operator*() { return *value_; }
-    const T& operator*() const { return *value_; }
-    T* operator->() { return &*value_; }
-    const T* operator->() const { return &*value_; }
+    T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
     // Only when the operation failed.
-    const Error& error() const { return *error_; }
+    const Error& error() const {
+        if (!error_) wrong_side_of_result("error");
+        return *error_;
+    }
 
   private:
+    T& value() {
+        if (!value_) wrong_side_of_result("value");
+        return *value_;
+    }
+    const T& value() const {
+        if (!value_) wrong_side_of_result("value");
+        return *value_;
+    }
     std::optional<T> value_;
     std::optional<Error> error_;
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
   public:
     Result() = default;
     Result(Error error) : error_(std::move(error)) {}
 
     explicit operator bool() const { return !error_.has_value(); }
     // Only when the operation failed.
-    const Error& error() const { return *error_; }
+    const Error& error() const {
+        if (!error_) wrong_side_of_result("error");
+        return *error_;
+    }
 
   private:
     std::optional<Error> error_;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// POSIX implementation of the platform services declared in file_system.h.
+// POSIX implementation of the platform services: files.h, calendar.h, console.h, account.h
+// and the turn's primitives of turn_system.h.
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +17,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <utility>
 
-#include "platform/file_system.h"
+#include "platform/account.h"
+#include "platform/calendar.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/turn.h"
+#include "platform/turn_system.h"
 
 namespace ftes::platform {
 
@@ -131,7 +138,11 @@ Result<std::chrono::year_month_day> local_today() {
 }
 
 std::string local_timestamp() {
-    const std::time_t now = std::time(nullptr);
+    return local_timestamp(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+std::string local_timestamp(std::int64_t seconds) {
+    const auto now = static_cast<std::time_t>(seconds);
     std::tm local{};
     long offset = 0;
     if (::localtime_r(&now, &local) != nullptr) {
@@ -281,10 +292,13 @@ Result<> create_new_file(const std::string& path, std::span<const unsigned char>
 }
 
 Result<std::uint64_t> append_to_file(const std::string& path, std::string_view text) {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+    // Not blocking: a pipe at its name with no reader is refused at once rather than waited on.
+    Descriptor fd(::open(path.c_str(),
+                         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                          new_file_mode));
     if (!fd) {
         if (errno == ELOOP) return Error{path, link_refused_text};
+        if (errno == ENXIO) return Error{path, not_regular_text};
         return system_error(path);
     }
     struct stat st {};
@@ -369,7 +383,8 @@ bool left_behind(const std::string& path, const struct stat& st) {
 
 }  // namespace
 
-Result<Swept> sweep_temporaries(const std::string& folder, bool (*ours)(std::string_view name)) {
+Result<Swept> sweep_temporaries(const std::string& folder,
+                                const std::function<bool(std::string_view name)>& ours) {
     std::unique_ptr<DIR, DirCloser> dir(::opendir(or_here(folder)));
     if (!dir) return open_error(folder);
     Swept swept;
@@ -472,35 +487,76 @@ Result<int> run_as(const std::string& account, const std::function<int()>& what)
     return WEXITSTATUS(status);
 }
 
-Prova try_folder(const std::string& folder) {
-    Prova prova;
+FolderTrial try_folder(const std::string& folder) {
+    FolderTrial trial;
     const std::string path = folder + ".ftes-charts-check." + run_mark() + ".tmp";
     const Descriptor fd(::open(path.c_str(), create_flags, new_file_mode));
     if (!fd) {
-        prova.scrive = system_error(folder.empty() ? "." : folder);
-        return prova;
+        trial.write = system_error(folder.empty() ? "." : folder);
+        return trial;
     }
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) prova.blocca = system_error(folder);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) trial.lock = system_error(folder);
     ::unlink(path.c_str());
-    return prova;
+    return trial;
 }
 
-// --- the turn
+Result<> rewrite_in_place(const std::string& path, std::string_view text) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
+        if (errno == ELOOP) return Error{path, link_refused_text};
+        return open_error(path);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return system_error(path);
+    if (!S_ISREG(st.st_mode)) return Error{path, not_regular_text};
+    if (!write_all(fd.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
+        ::ftruncate(fd.get(), static_cast<off_t>(text.size())) != 0) {
+        return system_error(path);
+    }
+    if (::close(fd.release()) != 0) return system_error(path);
+    return {};
+}
 
-struct Turn::Lock {
-    Descriptor file;    // the turn's file
-    Descriptor folder;  // the folder, whose own lock is the bell
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string path;
+Result<std::int64_t> modification_time(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return open_error(path);
+    return static_cast<std::int64_t>(st.st_mtime);
+}
+
+// --- the turn's primitives
+
+namespace turn_system {
+
+// The turn is a lock of the turn file; the bell a lock of a second file beside it. Both are
+// flock() locks, which an account that may only read the files can take too.
+constexpr std::string_view bell_file_name = ".ftes-charts.bell";
+
+struct Handles {
+    Descriptor turn;
+    Descriptor bell;  // none where the bell file cannot be had: the turn is still taken
 };
+
+void Close::operator()(Handles* h) const {
+    delete h;
+}
 
 namespace {
 
-// Opens a folder's turn file, made when missing. A link or anything but a file planted at its
-// name is removed first: the turn is never taken on what a link leads to.
-Result<Descriptor> open_turn_file(const std::string& path) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+// What a planted thing at a lock file's name is, in a few words.
+const char* what_stands(mode_t mode) {
+    if (S_ISLNK(mode)) return "a link";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+// Opens a lock file, made when missing, readable by every account (a lock file holds nothing):
+// the runs of other accounts take their turn on the same file. What stands at its name and is no
+// file (a link, a folder, a pipe, a socket, a device) is replaced by a file: no run ever locks
+// such a thing, so none is waiting on it. A file that cannot be opened is an Error.
+Result<Descriptor> open_lock_file(const std::string& path, std::optional<Note>& replaced) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                              new_file_mode));
         // The account of another run made it, and this one may not write it: reading is enough
@@ -508,99 +564,154 @@ Result<Descriptor> open_turn_file(const std::string& path) {
         if (!fd && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             fd = Descriptor(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         }
-        if (!fd && errno != ELOOP) return system_error(path);
+        if (fd) {
+            struct stat st {};
+            if (::fstat(fd.get(), &st) != 0) return system_error(path);
+            if (S_ISREG(st.st_mode)) {
+                // A lock file this account made under a strict umask is opened up to the others.
+                if ((st.st_mode & 0444) != 0444 && st.st_uid == ::geteuid()) {
+                    ::fchmod(fd.get(), (st.st_mode & 07777) | 0444);
+                }
+                return fd;
+            }
+        } else if (errno == ENOENT || errno == ENOTDIR) {
+            return Error{path, system_error(path).text, true};  // no folder there
+        } else if (errno != ELOOP && errno != EISDIR && errno != ENXIO && errno != ENODEV &&
+                   errno != EOPNOTSUPP) {
+            return system_error(path);
+        }
+        // Something that is no file stands there: it gives way to one. A file that another run
+        // put there meanwhile is opened, never removed.
         struct stat st {};
-        if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) return fd;
-        if (::unlink(path.c_str()) != 0) return system_error(path);
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode)) continue;
+        const int removed = S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+        if (removed != 0 && errno != ENOENT) {
+            return Error{path, std::string(what_stands(st.st_mode)) +
+                                   " stands at the name of the turn's file and cannot be "
+                                   "replaced: " +
+                                   std::strerror(errno)};
+        }
+        replaced = Note{path, std::string(what_stands(st.st_mode)) +
+                                  " stood at the name of the turn's file; a file took its place"};
     }
     return Error{path, not_regular_text};
 }
 
-enum class Locked { yes, kept, failed };
+extern "C" void on_turn_timer(int) {}
 
-// Takes the descriptor's lock, trying until the moment given; errno tells why it failed.
-Locked lock_until(int fd, std::chrono::steady_clock::time_point until) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Locked::yes;
-        if (errno != EWOULDBLOCK && errno != EINTR) return Locked::failed;
-        if (std::chrono::steady_clock::now() >= until) return Locked::kept;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// A timer that interrupts this thread's blocking lock: first at the moment given, then every
+// tenth of a second, so that a wait never outlives its moment even when a signal comes early.
+class Timer {
+  public:
+    Timer() {
+        struct sigaction act {};
+        act.sa_handler = on_turn_timer;
+        sigemptyset(&act.sa_mask);
+        act.sa_flags = 0;  // no restart: the lock returns EINTR
+        ok_ = ::sigaction(SIGALRM, &act, &old_) == 0;
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        ok_ = ok_ && ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+        armed_ = ok_;
     }
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    ~Timer() {
+        if (armed_) ::timer_delete(timer_);
+        ::sigaction(SIGALRM, &old_, nullptr);
+    }
+    bool set(std::chrono::steady_clock::duration left) {
+        using namespace std::chrono;
+        const auto ns = std::max<std::int64_t>(duration_cast<nanoseconds>(left).count(), 1);
+        itimerspec spec{};
+        spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        spec.it_interval.tv_nsec = 100000000;
+        return ok_ && ::timer_settime(timer_, 0, &spec, nullptr) == 0;
+    }
+
+  private:
+    struct sigaction old_ {};
+    timer_t timer_{};
+    bool ok_ = false;
+    bool armed_ = false;
+};
+
+LockOutcome flock_until(int fd, const std::string& path,
+                        std::chrono::steady_clock::time_point until) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {Locked::taken, {}};
+    if (errno != EWOULDBLOCK && errno != EINTR) return {Locked::failed, system_error(path)};
+    if (std::chrono::steady_clock::now() >= until) return {Locked::kept, {}};
+    // Asleep in the kernel's queue of the lock, woken as soon as the other run lets go.
+    Timer timer;
+    for (;;) {
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return {Locked::kept, {}};
+        if (!timer.set(left)) {
+            // No timer to be had: a short nap between tries, as a last resort.
+            ::usleep(5000);
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {Locked::taken, {}};
+            if (errno != EWOULDBLOCK && errno != EINTR) return {Locked::failed, system_error(path)};
+            continue;
+        }
+        if (::flock(fd, LOCK_EX) == 0) return {Locked::taken, {}};
+        if (errno != EINTR) return {Locked::failed, system_error(path)};
+    }
+}
+
+std::string folder_file(const std::string& folder, std::string_view name) {
+    return folder + std::string(name);
 }
 
 }  // namespace
 
-Turn Turn::open(const std::vector<std::string>& folders) {
-    Turn turn;
-    for (const std::string& folder : folders) {
-        const std::string path = folder + std::string(turn_file_name);
-        auto file = open_turn_file(path);
-        if (!file) {
-            turn.left_out_.push_back({path, file.error().text});
-            continue;
-        }
-        struct stat st {};
-        ::fstat(file->get(), &st);
-        const bool known = std::any_of(turn.locks_.begin(), turn.locks_.end(), [&](const Lock& l) {
-            return l.device == st.st_dev && l.inode == st.st_ino;
-        });
-        if (known) continue;
-        // A folder that cannot be opened has no bell: the turn is still taken there.
-        Descriptor bell(::open(or_here(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        turn.locks_.push_back({std::move(*file), std::move(bell), st.st_dev, st.st_ino, path});
-    }
-    // Always in the same order, whatever order a run names its folders in: no two runs can each
-    // hold a folder the other waits for.
-    std::sort(turn.locks_.begin(), turn.locks_.end(), [](const Lock& a, const Lock& b) {
-        return std::pair(a.device, a.inode) < std::pair(b.device, b.inode);
-    });
-    for (const Lock& l : turn.locks_) turn.paths_.push_back(l.path);
-    return turn;
+Result<TurnFile> open(const std::string& folder) {
+    TurnFile file;
+    file.path = folder_file(folder, turn_file_name);
+    file.bell_path = folder_file(folder, bell_file_name);
+    auto turn = open_lock_file(file.path, file.replaced);
+    if (!turn) return turn.error();
+    struct stat st {};
+    if (::fstat(turn->get(), &st) != 0) return system_error(file.path);
+    file.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    std::optional<Note> bell_replaced;
+    auto bell = open_lock_file(file.bell_path, bell_replaced);
+    if (!file.replaced) file.replaced = bell_replaced;
+    file.handles.reset(new Handles{std::move(*turn), bell ? std::move(*bell) : Descriptor()});
+    return file;
 }
 
-Turn::Turn(Turn&& other) noexcept
-    : locks_(std::move(other.locks_)),
-      paths_(std::move(other.paths_)),
-      left_out_(std::move(other.left_out_)),
-      held_(std::exchange(other.held_, false)) {}
-
-Turn::~Turn() = default;  // closing the files releases their locks
-
-Result<bool> Turn::acquire(std::chrono::milliseconds wait) {
-    if (held_) return true;
-    const auto until = std::chrono::steady_clock::now() + wait;
-    std::vector<int> rung;
-    const auto let_go = [&](std::size_t taken) {
-        for (std::size_t i = 0; i < taken; ++i) ::flock(locks_[i].file.get(), LOCK_UN);
-        for (const int bell : rung) ::flock(bell, LOCK_UN);
-    };
-    for (const Lock& l : locks_) {
-        if (!l.folder) continue;
-        const Locked r = lock_until(l.folder.get(), until);
-        if (r == Locked::kept) {
-            let_go(0);
-            return false;
-        }
-        // A folder that gives no lock has no bell; its turn file tells whether it gives any.
-        if (r == Locked::yes) rung.push_back(l.folder.get());
-    }
-    for (std::size_t i = 0; i < locks_.size(); ++i) {
-        const Locked r = lock_until(locks_[i].file.get(), until);
-        if (r == Locked::yes) continue;
-        const Error why = system_error(locks_[i].path);
-        let_go(i);
-        if (r == Locked::kept) return false;
-        return why;
-    }
-    let_go(0);
-    held_ = true;
-    return true;
+LockOutcome lock(Handles& h, Lock which, std::chrono::steady_clock::time_point until) {
+    const Descriptor& fd = which == Lock::turn ? h.turn : h.bell;
+    if (!fd) return {Locked::failed, Error{{}, "no bell file"}};
+    return flock_until(fd.get(), {}, until);
 }
 
-void Turn::release() {
-    if (!held_) return;
-    for (const Lock& l : locks_) ::flock(l.file.get(), LOCK_UN);
-    held_ = false;
+void unlock(Handles& h, Lock which) {
+    const Descriptor& fd = which == Lock::turn ? h.turn : h.bell;
+    if (fd) ::flock(fd.get(), LOCK_UN);
 }
+
+Result<std::optional<Note>> look(const std::string& folder) {
+    const std::string path = folder_file(folder, turn_file_name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::optional<Note>();
+        return system_error(path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return std::optional<Note>(Note{path, std::string(what_stands(st.st_mode)) +
+                                                  " stands at the name of the turn's file: a "
+                                                  "run replaces it with a file"});
+    }
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return system_error(path);
+    return std::optional<Note>();
+}
+
+}  // namespace turn_system
 
 }  // namespace ftes::platform

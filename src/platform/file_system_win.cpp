@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Windows implementation of the platform services declared in file_system.h. Texts are UTF-8
+// Windows implementation of the platform services: files.h, calendar.h, console.h, account.h
+// and the turn's primitives of turn_system.h. Texts are UTF-8
 // inside the program and UTF-16 at every system call (the W functions); paths that would pass
 // MAX_PATH take the long form \\?\. Each failure is told with the code the system gave for it,
 // read at once.
@@ -10,12 +11,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <thread>
 #include <utility>
 
-#include "platform/file_system.h"
+#include "platform/account.h"
+#include "platform/calendar.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/turn.h"
+#include "platform/turn_system.h"
 
 namespace ftes::platform {
 
@@ -183,6 +190,30 @@ Result<std::chrono::year_month_day> local_today() {
         std::chrono::year{now.wYear}, std::chrono::month{now.wMonth}, std::chrono::day{now.wDay}};
     if (!today.ok()) return Error{{}, "the system gives no valid date"};
     return today;
+}
+
+std::string local_timestamp(std::int64_t seconds) {
+    // The moment as a FILETIME (100-nanosecond steps since 1601), then in local time by the
+    // rules of the time zone for that moment.
+    const std::uint64_t steps = static_cast<std::uint64_t>(seconds + 11644473600LL) * 10000000ULL;
+    FILETIME utc{static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
+    SYSTEMTIME in_utc{}, local{};
+    if (!FileTimeToSystemTime(&utc, &in_utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &in_utc, &local)) {
+        return {};
+    }
+    FILETIME local_time{};
+    SystemTimeToFileTime(&local, &local_time);
+    const std::uint64_t local_steps =
+        (static_cast<std::uint64_t>(local_time.dwHighDateTime) << 32) | local_time.dwLowDateTime;
+    const long offset = static_cast<long>(
+        (static_cast<std::int64_t>(local_steps) - static_cast<std::int64_t>(steps)) / 600000000LL);
+    const long size = offset < 0 ? -offset : offset;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u%c%02ld:%02ld", local.wYear,
+                  local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond,
+                  offset < 0 ? '-' : '+', size / 60, size % 60);
+    return text;
 }
 
 std::string local_timestamp() {
@@ -469,7 +500,8 @@ Result<Placed> ReplacementFile::commit() {
     return Error{target_, "the chart is held open by another program (" + error_text(code) + ")"};
 }
 
-Result<Swept> sweep_temporaries(const std::string& folder, bool (*ours)(std::string_view name)) {
+Result<Swept> sweep_temporaries(const std::string& folder,
+                                const std::function<bool(std::string_view name)>& ours) {
     WIN32_FIND_DATAW entry{};
     const HANDLE find = FindFirstFileExW(system_path(folder + "*").c_str(), FindExInfoBasic, &entry,
                                          FindExSearchNameMatch, nullptr, 0);
@@ -553,31 +585,75 @@ Result<int> run_as(const std::string& account, const std::function<int()>&) {
     return Error{{}, "a check as " + account + " runs as a task of that account"};
 }
 
-Prova try_folder(const std::string& folder) {
-    Prova prova;
+FolderTrial try_folder(const std::string& folder) {
+    FolderTrial trial;
     const std::string path = folder + ".ftes-charts-check." + run_mark() + ".tmp";
     const Handle h(CreateFileW(system_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
                                nullptr));
     if (!h) {
-        prova.scrive = system_error(folder.empty() ? "." : folder, GetLastError());
-        return prova;
+        trial.write = system_error(folder.empty() ? "." : folder, GetLastError());
+        return trial;
     }
     OVERLAPPED where{};
     if (!LockFileEx(h.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                     &where)) {
-        prova.blocca = system_error(folder, GetLastError());
+        trial.lock = system_error(folder, GetLastError());
     }
-    return prova;  // deleted as it is closed
+    return trial;  // deleted as it is closed
 }
 
-// --- the turn
+Result<> rewrite_in_place(const std::string& path, std::string_view text) {
+    Handle h(CreateFileW(system_path(path).c_str(), GENERIC_WRITE, share_all, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr));
+    if (!h) return open_error(path, GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h.get(), &info)) return system_error(path, GetLastError());
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return Error{path, link_refused_text};
+    }
+    if (GetFileType(h.get()) != FILE_TYPE_DISK ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return Error{path, not_regular_text};
+    }
+    DWORD code =
+        write_all(h.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    if (code == ERROR_SUCCESS && !SetEndOfFile(h.get())) code = GetLastError();
+    if (!CloseHandle(h.release()) && code == ERROR_SUCCESS) code = GetLastError();
+    if (code != ERROR_SUCCESS) return system_error(path, code);
+    return {};
+}
+
+Result<std::int64_t> modification_time(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(system_path(path).c_str(), GetFileExInfoStandard, &data)) {
+        return open_error(path, GetLastError());
+    }
+    // 100-nanosecond steps since 1601.
+    const std::uint64_t steps =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    return static_cast<std::int64_t>(steps / 10000000) - 11644473600LL;
+}
+
+// --- the turn's primitives
+
+namespace turn_system {
+
+// The turn file's first byte is the turn, its second the bell a waiting run rings. Windows locks
+// keep others from reading what they cover: the turn's file holds nothing, so that is no matter.
+constexpr DWORD turn_byte = 0, bell_byte = 1;
+
+struct Handles {
+    Handle file;
+};
+
+void Close::operator()(Handles* h) const {
+    delete h;
+}
 
 namespace {
-
-// Windows locks keep others from reading what they cover: the turn's file holds nothing, so that
-// is no matter. Its first byte is the turn, its second the bell a waiting run rings.
-constexpr DWORD turn_byte = 0, bell_byte = 1;
 
 // Whether the byte is locked (ERROR_SUCCESS), held by another (ERROR_LOCK_VIOLATION), or why
 // the file system gives no lock.
@@ -591,104 +667,117 @@ DWORD lock_byte(HANDLE h, DWORD offset) {
     return code == ERROR_IO_PENDING ? ERROR_LOCK_VIOLATION : code;
 }
 
-void unlock_byte(HANDLE h, DWORD offset) {
-    OVERLAPPED where{};
-    where.Offset = offset;
-    UnlockFileEx(h, 0, 1, 0, &where);
+// Opens the turn file of a path, made when missing, hidden like any file an operator has no need
+// to see; a link at its name is opened as a link, never followed.
+Handle open_turn_file(const std::string& path) {
+    return Handle(CreateFileW(system_path(path).c_str(), GENERIC_READ, share_all, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr));
 }
 
-DWORD lock_byte_until(HANDLE h, DWORD offset, std::chrono::steady_clock::time_point until) {
-    for (;;) {
-        const DWORD code = lock_byte(h, offset);
-        if (code != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= until) return code;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+// What stands at the turn file's name when it is no file, or nothing.
+std::optional<std::string> no_file(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
+    if (GetFileType(h) != FILE_TYPE_DISK) return "a device or pipe";
+    if (!GetFileInformationByHandle(h, &info)) return error_text(GetLastError());
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return "a link";
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "a folder";
+    return std::nullopt;
 }
 
 }  // namespace
 
-struct Turn::Lock {
-    Handle file;
-    DWORD volume = 0;
-    std::uint64_t index = 0;
-    std::string path;
-};
-
-Turn Turn::open(const std::vector<std::string>& folders) {
-    Turn turn;
-    for (const std::string& folder : folders) {
-        const std::string path = folder + std::string(turn_file_name);
-        // Made when missing, hidden like any file an operator has no need to see; a link at its
-        // name is opened as a link, never followed.
-        Handle h(CreateFileW(system_path(path).c_str(), GENERIC_READ, share_all, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
-                             nullptr));
+Result<TurnFile> open(const std::string& folder) {
+    TurnFile file;
+    file.path = folder + std::string(turn_file_name);
+    file.bell_path = file.path;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Handle h = open_turn_file(file.path);
         if (!h) {
-            turn.left_out_.push_back({path, error_text(GetLastError())});
+            const DWORD code = GetLastError();
+            // A folder at its name cannot be opened as a file: it gives way, when empty.
+            const DWORD a = GetFileAttributesW(system_path(file.path).c_str());
+            if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                Error e = system_error(file.path, code);
+                e.absent = absent(code);  // no folder there
+                return e;
+            }
+            if (!RemoveDirectoryW(system_path(file.path).c_str())) {
+                return Error{file.path,
+                             "a folder stands at the name of the turn's file and "
+                             "cannot be replaced: " +
+                                 error_text(GetLastError())};
+            }
+            file.replaced = Note{file.path,
+                                 "a folder stood at the name of the turn's file; a "
+                                 "file took its place"};
             continue;
         }
         BY_HANDLE_FILE_INFORMATION info{};
-        if (GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.get(), &info) ||
-            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
-                0) {
-            turn.left_out_.push_back({path, not_regular_text});
+        if (const auto planted = no_file(h.get(), info)) {
+            h = Handle();
+            const std::wstring wide = system_path(file.path);
+            const bool gone = (GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0
+                                  ? RemoveDirectoryW(wide.c_str())
+                                  : DeleteFileW(wide.c_str());
+            if (!gone) {
+                return Error{file.path, *planted +
+                                            " stands at the name of the turn's file and "
+                                            "cannot be replaced: " +
+                                            error_text(GetLastError())};
+            }
+            file.replaced = Note{file.path, *planted +
+                                                " stood at the name of the turn's file; "
+                                                "a file took its place"};
             continue;
         }
-        const std::uint64_t index =
-            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-        const bool known = std::any_of(turn.locks_.begin(), turn.locks_.end(), [&](const Lock& l) {
-            return l.volume == info.dwVolumeSerialNumber && l.index == index;
-        });
-        if (!known) turn.locks_.push_back({std::move(h), info.dwVolumeSerialNumber, index, path});
+        file.identity = {
+            info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+        file.handles.reset(new Handles{std::move(h)});
+        return file;
     }
-    // Always in the same order, whatever order a run names its folders in.
-    std::sort(turn.locks_.begin(), turn.locks_.end(), [](const Lock& a, const Lock& b) {
-        return std::pair(a.volume, a.index) < std::pair(b.volume, b.index);
-    });
-    for (const Lock& l : turn.locks_) turn.paths_.push_back(l.path);
-    return turn;
+    return Error{file.path, not_regular_text};
 }
 
-Turn::Turn(Turn&& other) noexcept
-    : locks_(std::move(other.locks_)),
-      paths_(std::move(other.paths_)),
-      left_out_(std::move(other.left_out_)),
-      held_(std::exchange(other.held_, false)) {}
-
-Turn::~Turn() = default;  // closing the files releases their locks
-
-Result<bool> Turn::acquire(std::chrono::milliseconds wait) {
-    if (held_) return true;
-    const auto until = std::chrono::steady_clock::now() + wait;
-    std::vector<HANDLE> rung;
-    const auto let_go = [&](std::size_t taken) {
-        for (std::size_t i = 0; i < taken; ++i) unlock_byte(locks_[i].file.get(), turn_byte);
-        for (const HANDLE bell : rung) unlock_byte(bell, bell_byte);
-    };
-    for (const Lock& l : locks_) {
-        const DWORD code = lock_byte_until(l.file.get(), bell_byte, until);
-        if (code == ERROR_LOCK_VIOLATION) {
-            let_go(0);
-            return false;
-        }
-        if (code == ERROR_SUCCESS) rung.push_back(l.file.get());
+LockOutcome lock(Handles& h, Lock which, std::chrono::steady_clock::time_point until) {
+    const DWORD offset = which == Lock::turn ? turn_byte : bell_byte;
+    // Windows has no wait for a byte's lock with a time limit that every version (and Wine)
+    // gives: the lock is tried again every few milliseconds.
+    for (;;) {
+        const DWORD code = lock_byte(h.file.get(), offset);
+        if (code == ERROR_SUCCESS) return {Locked::taken, {}};
+        if (code != ERROR_LOCK_VIOLATION) return {Locked::failed, system_error({}, code)};
+        if (std::chrono::steady_clock::now() >= until) return {Locked::kept, {}};
+        Sleep(5);
     }
-    for (std::size_t i = 0; i < locks_.size(); ++i) {
-        const DWORD code = lock_byte_until(locks_[i].file.get(), turn_byte, until);
-        if (code == ERROR_SUCCESS) continue;
-        let_go(i);
-        if (code == ERROR_LOCK_VIOLATION) return false;
-        return system_error(locks_[i].path, code);
-    }
-    let_go(0);
-    held_ = true;
-    return true;
 }
 
-void Turn::release() {
-    if (!held_) return;
-    for (const Lock& l : locks_) unlock_byte(l.file.get(), turn_byte);
-    held_ = false;
+void unlock(Handles& h, Lock which) {
+    OVERLAPPED where{};
+    where.Offset = which == Lock::turn ? turn_byte : bell_byte;
+    UnlockFileEx(h.file.get(), 0, 1, 0, &where);
 }
+
+Result<std::optional<Note>> look(const std::string& folder) {
+    const std::string path = folder + std::string(turn_file_name);
+    const DWORD a = GetFileAttributesW(system_path(path).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (absent(code)) return std::optional<Note>();
+        return system_error(path, code);
+    }
+    if ((a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return std::optional<Note>(
+            Note{path, std::string((a & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "a folder" : "a link") +
+                           " stands at the name of the turn's file: a "
+                           "run replaces it with a file"});
+    }
+    const Handle h(CreateFileW(system_path(path).c_str(), GENERIC_READ, share_all, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h) return system_error(path, GetLastError());
+    return std::optional<Note>();
+}
+
+}  // namespace turn_system
 
 }  // namespace ftes::platform

@@ -49,15 +49,15 @@ bool LineReader::fill() {
     return true;
 }
 
-Result<bool> LineReader::take_line(std::string* line) {
+Result<LineRead> LineReader::take_line(std::string* line) {
     if (begin_ == end_ && !fill()) {
         if (failed_) return *failed_;
-        return false;
+        return LineRead::end;
     }
     for (;;) {
         if (begin_ == end_ && !fill()) {
             if (failed_) return *failed_;
-            return true;  // last line without a line end
+            return LineRead::line;  // last line without a line end
         }
         const char* data = chunk_ + begin_;
         const std::size_t avail = end_ - begin_;
@@ -73,16 +73,16 @@ Result<bool> LineReader::take_line(std::string* line) {
         const bool was_cr = chunk_[begin_++] == '\r';
         if (was_cr && (begin_ < end_ || fill()) && chunk_[begin_] == '\n') ++begin_;
         if (failed_) return *failed_;
-        return true;
+        return LineRead::line;
     }
 }
 
-Result<bool> LineReader::read_line(std::string& line) {
+Result<LineRead> LineReader::read_line(std::string& line) {
     line.clear();
     return take_line(&line);
 }
 
-Result<bool> LineReader::skip_line() {
+Result<LineRead> LineReader::skip_line() {
     return take_line(nullptr);
 }
 
@@ -90,7 +90,7 @@ Result<std::optional<std::string>> LineReader::next_line() {
     std::string line;
     const auto read = read_line(line);
     if (!read) return read.error();
-    if (!*read) return std::optional<std::string>();
+    if (*read == LineRead::end) return std::optional<std::string>();
     return std::optional<std::string>(std::move(line));
 }
 

@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace ftes::platform {
+
+// What a read of a line found: a line, or the end of the file.
+enum class LineRead { line, end };
 
 class LineReader {
   public:
@@ -29,12 +32,12 @@ class LineReader {
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // The next line into a text the caller keeps, so that its room serves every line: true
-    // when there was one, false at the end of the file, an Error when reading failed (what was
-    // read up to there is not the whole file). After an Error every read gives it again.
-    Result<bool> read_line(std::string& line);
+    // The next line into a text the caller keeps, so that its room serves every line; the end
+    // of the file; an Error when reading failed (what was read up to there is not the whole
+    // file). After an Error every read gives it again.
+    Result<LineRead> read_line(std::string& line);
     // Passes over the next line without keeping it.
-    Result<bool> skip_line();
+    Result<LineRead> skip_line();
     // The next line as a text of its own; nothing at the end.
     Result<std::optional<std::string>> next_line();
     // Whether reading stopped at the scan budget with more of the file left unread.
@@ -43,7 +46,7 @@ class LineReader {
   private:
     bool fill();
     // Moves past the next line, appending up to max_line_length of it to line when given.
-    Result<bool> take_line(std::string* line);
+    Result<LineRead> take_line(std::string* line);
 
     std::optional<InputFile> file_;
     std::optional<Error> failed_;  // why a read failed: every later read says the same

@@ -7,7 +7,7 @@
 #include "export/nomi_file.h"
 #include "platform/utf8.h"
 
-namespace ftes {
+namespace ftes::reports {
 
 namespace {
 
@@ -19,12 +19,15 @@ std::string riga_avviso(std::string_view passo, std::string_view percorso,
     return riga;
 }
 
+using batch::Copia;
+
 // How a chart was published, the end of its summary line.
-std::string esito_pubblicazione(const Esportazione& e, bool solo_archivio) {
+std::string esito_pubblicazione(const EsitoFigura& f, bool solo_archivio) {
+    const batch::Esportazione& e = f.esportazione;
     if (solo_archivio) {
         switch (e.copia) {
             case Copia::non_scritta:
-                return "not published (" + e.perche + ")";
+                return "not published (" + f.perche + ")";
             case Copia::conservata:
                 return "archive copy kept (" + e.conservata + ")";
             case Copia::sostituita:
@@ -33,9 +36,9 @@ std::string esito_pubblicazione(const Esportazione& e, bool solo_archivio) {
                 break;
         }
     } else if (!e.corrente) {
-        return "not published (" + e.perche + ")";
+        return "not published (" + f.perche + ")";
     } else if (e.copia == Copia::non_scritta) {
-        return "published, archive copy not written (" + e.perche + ")";
+        return "published, archive copy not written (" + f.perche + ")";
     } else if (e.copia == Copia::conservata) {
         return "published, archive copy kept (" + e.conservata + ")";
     }
@@ -69,9 +72,8 @@ std::string testo_stampabile(std::string_view testo, std::size_t massimo) {
 
 std::string riepilogo(const EsitoFigura& f, bool solo_archivio) {
     // The published file, named within its folder.
-    const std::string file = solo_archivio ? esportazione::nome_gif_archivio("", f.giorno.mese_anno,
-                                                                             f.giorno.giorno_anno)
-                                           : esportazione::nome_gif_corrente("", f.slot);
+    const std::string file = solo_archivio ? esportazione::nome_gif_archivio("", f.giorno.data)
+                                           : esportazione::nome_gif_corrente("", f.indice_giorno);
     std::string riga = f.giorno.data_estesa + " " + file + ": " + std::to_string(f.valori) +
                        " values, " + std::to_string(f.assenze) + " no-layer";
     if (f.illeggibili > 0) riga += ", " + std::to_string(f.illeggibili) + " unreadable";
@@ -82,7 +84,10 @@ std::string riepilogo(const EsitoFigura& f, bool solo_archivio) {
         riga += ", no sounding";
     }
     riga += std::string(", forecast ") + (f.previsione ? "drawn" : "missing") + ", ";
-    return riga + esito_pubblicazione(f.esportazione, solo_archivio);
+    riga += esito_pubblicazione(f, solo_archivio);
+    // Published, but a step after it failed: the chart's files are not all as they should be.
+    if (f.pubblicata(solo_archivio) && f.guasti > 0) riga += ", but " + f.perche;
+    return riga;
 }
 
 Diagnostica::Diagnostica(Flusso verboso, Flusso errori)
@@ -92,6 +97,9 @@ void Diagnostica::avviso(const Avviso& a) {
     const std::string riga = riga_avviso(a.passo, a.nota.path, a.nota.text);
     if (a.genere == Avviso::Genere::illeggibile && prima_illeggibile_.empty()) {
         prima_illeggibile_ = riga.substr(std::string_view("ftes-charts: ").size());
+    }
+    if (a.genere == Avviso::Genere::guasto && primo_guasto_.empty()) {
+        primo_guasto_ = riga.substr(std::string_view("ftes-charts: ").size());
     }
     if (a.genere == Avviso::Genere::arresto || a.genere == Avviso::Genere::avvertenza) {
         arrestata_ = arrestata_ || a.genere == Avviso::Genere::arresto;
@@ -103,8 +111,10 @@ void Diagnostica::avviso(const Avviso& a) {
 
 void Diagnostica::figura(const EsitoFigura& f, bool solo_archivio) {
     const std::string riga = testo_stampabile(riepilogo(f, solo_archivio));
-    const bool intera = f.pubblicata(solo_archivio) && !f.esportazione.non_sincronizzata;
-    if (!intera && prima_non_pubblicata_.empty()) prima_non_pubblicata_ = riga;
+    if (!f.intera(solo_archivio)) {
+        ++non_intere_;
+        if (prima_non_pubblicata_.empty()) prima_non_pubblicata_ = riga;
+    }
     emetti(verboso_, riga);
 }
 
@@ -114,17 +124,26 @@ void Diagnostica::segnala(std::string_view passo, std::string_view percorso,
 }
 
 void Diagnostica::concludi(int stato, const EsitoCorsa& esito) {
-    if (stato == uscita_riuscita || arrestata_) return;
+    if (stato == batch::uscita_riuscita || arrestata_) return;
     std::string causa;
-    if (stato == uscita_non_pubblicata) {
+    if (stato == batch::uscita_non_pubblicata) {
         const int mancanti = esito.attese - esito.pubblicate;
-        causa = mancanti > 0 ? std::to_string(mancanti) + " of " + std::to_string(esito.attese) +
-                                   (esito.attese == 1 ? " chart" : " charts") +
-                                   " not published or not archived"
-                             : std::to_string(esito.non_sincronizzate) +
-                                   " archive copies in place but not flushed";
-        if (!prima_non_pubblicata_.empty()) causa += "; the first: " + prima_non_pubblicata_;
-    } else if (stato == uscita_illeggibili) {
+        const std::string di =
+            " of " + std::to_string(esito.attese) + (esito.attese == 1 ? " chart" : " charts");
+        if (mancanti > 0) {
+            causa = std::to_string(mancanti) + di + " not published or not archived";
+        } else if (esito.guasti > 0 && non_intere_ > 0) {
+            causa = std::to_string(non_intere_) + di + " not wholly written";
+        } else if (esito.guasti > 0) {
+            causa = "a step of the run failed: " + primo_guasto_;
+        } else {
+            causa = std::to_string(esito.non_sincronizzate) +
+                    " archive copies in place but not flushed";
+        }
+        if (!prima_non_pubblicata_.empty() && (mancanti > 0 || non_intere_ > 0)) {
+            causa += "; the first: " + prima_non_pubblicata_;
+        }
+    } else if (stato == batch::uscita_illeggibili) {
         causa = esito.illeggibili > 0
                     ? "every chart published, but " + std::to_string(esito.illeggibili) +
                           (esito.illeggibili == 1 ? " input file" : " input files") +
@@ -133,7 +152,7 @@ void Diagnostica::concludi(int stato, const EsitoCorsa& esito) {
         if (!prima_illeggibile_.empty()) causa += "; " + prima_illeggibile_;
     } else {
         causa = "exit status " + std::to_string(stato) + " (" +
-                std::string(significato_uscita(stato)) + ")";
+                std::string(batch::significato_uscita(stato)) + ")";
     }
     emetti(errori_ ? errori_ : verboso_, "ftes-charts: " + causa);
 }
@@ -143,4 +162,4 @@ void Diagnostica::emetti(const Flusso& uscita, const std::string& riga) {
     if (registrando_) (righe_ += riga) += '\n';
 }
 
-}  // namespace ftes
+}  // namespace ftes::reports

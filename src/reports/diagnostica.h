@@ -13,7 +13,11 @@
 
 #include "batch/esito.h"
 
-namespace ftes {
+namespace ftes::reports {
+
+using batch::Avviso;
+using batch::EsitoCorsa;
+using batch::EsitoFigura;
 
 // A text from a file or a path as it can be shown on a terminal: UTF-8 letters kept, control
 // characters and bytes that are not UTF-8 shown as '?', at most about massimo bytes.
@@ -27,7 +31,7 @@ std::string riepilogo(const EsitoFigura& figura, bool solo_archivio);
 // given whole lines, each ended by '\n'.
 using Flusso = std::function<void(std::string_view testo)>;
 
-class Diagnostica : public Osservatore {
+class Diagnostica : public batch::Osservatore {
   public:
     // verboso: where --verbose writes (empty: nowhere); errori: where what stops a run, and the
     // cause of a non-zero status, is told.
@@ -55,7 +59,9 @@ class Diagnostica : public Osservatore {
     std::string righe_;
     bool arrestata_ = false;            // a line told what stopped the run
     std::string prima_illeggibile_;     // the first input that could not be read, as told
+    std::string primo_guasto_;          // the first failed step, as told
     std::string prima_non_pubblicata_;  // the summary of the first chart not (wholly) written
+    int non_intere_ = 0;                // charts not wholly made
 };
 
-}  // namespace ftes
+}  // namespace ftes::reports

@@ -6,32 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "batch/tabelle.h"
 #include "export/nomi_file.h"
-#include "platform/file_system.h"
+#include "platform/calendar.h"
+#include "platform/files.h"
+#include "platform/json.h"
 
-namespace ftes {
+namespace ftes::reports {
 
 namespace {
 
-// A JSON string of text the program made itself, or read from the operator's command line: only
-// quotes, backslashes and control characters need escaping (the text is UTF-8).
-std::string stringa(std::string_view testo) {
-    std::string s = "\"";
-    for (const char c : testo) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            (s += '\\') += c;
-        } else if (u < 0x20) {
-            char codice[8];
-            std::snprintf(codice, sizeof codice, "\\u%04x", u);
-            s += codice;
-        } else {
-            s += c;
-        }
-    }
-    return s + '"';
-}
+using batch::EsitoCorsa;
+using batch::EsitoFigura;
+using platform::iso_date;
+using platform::json::quoted;
 
 // A time of day in hours, to the second's precision a sounding has.
 std::string ore(int minuto_giorno) {
@@ -62,7 +49,8 @@ std::string figura(const EsitoFigura& f, const std::optional<std::chrono::year_m
     const auto accoda = [](std::string& lista, const std::string& voce) {
         (lista += lista.empty() ? "" : ", ") += voce;
     };
-    for (const Sondaggio& s : f.sondaggi) {
+    using curves::Osservazione;
+    for (const curves::Sondaggio& s : f.sondaggi) {
         switch (s.osservazione.tipo) {
             case Osservazione::Tipo::valore:
                 accoda(osservati, std::string(1, '[') + ore(s.minuto_giorno) + ", " +
@@ -78,11 +66,11 @@ std::string figura(const EsitoFigura& f, const std::optional<std::chrono::year_m
     }
     const auto si = [](bool b) { return b ? "true" : "false"; };
     const auto mostra = f.esportazione.corrente ? std::optional(f.giorno.data) : prima;
-    return "    {\"slot\": " + std::to_string(f.slot) +
-           ", \"day\": " + stringa(testo_iso(f.giorno.data)) +
-           ", \"shows\": " + (mostra ? stringa(testo_iso(*mostra)) : std::string("null")) +
-           ", \"file\": " + stringa(esportazione::nome_gif_corrente("", f.slot)) +
-           ",\n     \"state\": " + stringa(stato(f)) +
+    return "    {\"slot\": " + std::to_string(f.indice_giorno) +
+           ", \"day\": " + quoted(iso_date(f.giorno.data)) +
+           ", \"shows\": " + (mostra ? quoted(iso_date(*mostra)) : std::string("null")) +
+           ", \"file\": " + quoted(esportazione::nome_gif_corrente("", f.indice_giorno)) +
+           ",\n     \"state\": " + quoted(stato(f)) +
            ", \"published\": " + si(f.pubblicata(false)) +
            ", \"values\": " + std::to_string(f.valori) +
            ", \"no_layer\": " + std::to_string(f.assenze) +
@@ -90,41 +78,23 @@ std::string figura(const EsitoFigura& f, const std::optional<std::chrono::year_m
            ", \"station\": " + si(!f.senza_stazione) + ", \"forecast\": " + si(f.previsione) +
            ",\n     \"observed\": [" + osservati + "],\n     \"no_layer_times\": [" + assenze +
            "],\n     \"not_available_times\": [" + mancanti +
-           "],\n     \"csv\": " + stringa(f.tabella) + "}";
-}
-
-std::optional<std::chrono::year_month_day> data_iso(std::string_view t) {
-    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-    int a = 0;
-    unsigned m = 0, g = 0;
-    if (std::from_chars(t.data(), t.data() + 4, a).ec != std::errc{} ||
-        std::from_chars(t.data() + 5, t.data() + 7, m).ec != std::errc{} ||
-        std::from_chars(t.data() + 8, t.data() + 10, g).ec != std::errc{}) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day d{std::chrono::year{a}, std::chrono::month{m},
-                                        std::chrono::day{g}};
-    if (!d.ok()) return std::nullopt;
-    return d;
+           "],\n     \"csv\": " + quoted(f.tabella) + "}";
 }
 
 }  // namespace
 
 GiorniMostrati giorni_mostrati(std::string_view testo) {
     GiorniMostrati giorni;
-    constexpr std::string_view slot = "{\"slot\": ", mostra = "\"shows\": \"";
-    for (std::size_t da = 0; da < testo.size();) {
-        const std::size_t fine = std::min(testo.find('\n', da), testo.size());
-        const std::string_view riga = testo.substr(da, fine - da);
-        da = fine + 1;
-        const std::size_t s = riga.find(slot), m = riga.find(mostra);
-        if (s == std::string_view::npos || m == std::string_view::npos ||
-            s + slot.size() >= riga.size()) {
-            continue;
-        }
-        const char n = riga[s + slot.size()];
-        if (n < '1' || n > '6') continue;
-        giorni[static_cast<std::size_t>(n - '1')] = data_iso(riga.substr(m + mostra.size(), 10));
+    const auto letto = platform::json::parse(testo);
+    if (!letto) return giorni;
+    const platform::json::Value* grafici = letto->member("charts");
+    if (!grafici) return giorni;
+    for (const platform::json::Value& g : grafici->items()) {
+        const platform::json::Value* slot = g.member("slot");
+        const platform::json::Value* mostra = g.member("shows");
+        const auto n = slot ? slot->integer() : std::nullopt;
+        if (!n || *n < 1 || *n > 6 || !mostra || !mostra->string()) continue;
+        giorni[static_cast<std::size_t>(*n - 1)] = platform::parse_iso_date(*mostra->string());
     }
     return giorni;
 }
@@ -137,13 +107,13 @@ std::string testo_manifesto(std::string_view generato, std::string_view versione
     std::vector<std::string> voci;
     voci.reserve(esito.figure.size());
     for (const EsitoFigura& f : esito.figure) {
-        const std::size_t slot = static_cast<std::size_t>(f.slot - 1);
+        const std::size_t slot = static_cast<std::size_t>(f.indice_giorno - 1);
         voci.push_back(figura(f, slot < prima.size() ? prima[slot] : std::nullopt));
     }
-    const std::string testa =
-        "{\n  \"generated\": " + stringa(generato) + ",\n  \"version\": " + stringa(versione) +
-        ",\n  \"station\": " + stringa(stazione) + ",\n  \"today\": " + stringa(testo_iso(oggi)) +
-        ",\n  \"charts\": [\n";
+    const std::string testa = "{\n  \"generated\": " + quoted(generato) +
+                              ",\n  \"version\": " + quoted(versione) +
+                              ",\n  \"station\": " + quoted(stazione) +
+                              ",\n  \"today\": " + quoted(iso_date(oggi)) + ",\n  \"charts\": [\n";
     constexpr std::string_view coda = "  ]\n}\n";
     std::size_t dimensione = testa.size() + coda.size();
     for (const std::string& v : voci) dimensione += v.size() + 2;
@@ -158,19 +128,22 @@ std::string testo_manifesto(std::string_view generato, std::string_view versione
     return testo;
 }
 
-platform::Result<std::optional<platform::Note>> scrivi_manifesto(const std::string& percorso_figure,
-                                                                 std::string_view versione,
-                                                                 std::string_view stazione,
-                                                                 std::chrono::year_month_day oggi,
-                                                                 const EsitoCorsa& esito) {
+ManifestoPrecedente togli_manifesto_precedente(const std::string& percorso_figure) {
     const std::string percorso = percorso_figure + std::string(nome_manifesto);
-    // The days the charts a run left unpublished still show: those the old manifest told of. A
-    // manifest that cannot be read (or is a link) tells of none.
-    GiorniMostrati prima;
+    ManifestoPrecedente prima;
+    // A manifest that cannot be read (or is a link) tells of no day.
     if (const auto letto =
             platform::read_whole_file(percorso, std::size_t{1} << 20, platform::Links::refuse)) {
-        prima = giorni_mostrati(platform::as_text(*letto));
+        prima.giorni = giorni_mostrati(platform::as_text(*letto));
     }
+    if (auto tolto = togli_manifesto(percorso_figure); !tolto) prima.non_tolto = tolto.error();
+    return prima;
+}
+
+platform::Result<std::optional<platform::Note>> scrivi_manifesto(
+    const std::string& percorso_figure, std::string_view versione, std::string_view stazione,
+    std::chrono::year_month_day oggi, const EsitoCorsa& esito, const GiorniMostrati& prima) {
+    const std::string percorso = percorso_figure + std::string(nome_manifesto);
     const std::string testo =
         testo_manifesto(platform::local_timestamp(), versione, stazione, oggi, esito, prima);
     const auto scritto = platform::replace_file(percorso, testo, platform::Durability::ordinary);
@@ -194,4 +167,4 @@ platform::Result<> togli_manifesto(const std::string& percorso_figure) {
     return platform::remove_file(percorso);
 }
 
-}  // namespace ftes
+}  // namespace ftes::reports

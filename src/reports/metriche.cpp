@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "reports/metriche.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "batch/stato_uscita.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
-namespace ftes {
+namespace ftes::reports {
+
+using batch::Arresto;
+using batch::EsitoCorsa;
+using batch::EsitoFigura;
 
 namespace {
 
@@ -65,18 +71,6 @@ std::optional<double> finito(std::string_view testo) {
     return v;
 }
 
-// The lines of a text, each without its line end (LF or CR LF).
-template <class F>
-void per_riga(std::string_view testo, F&& f) {
-    for (std::size_t da = 0; da < testo.size();) {
-        const std::size_t fine = std::min(testo.find('\n', da), testo.size());
-        std::string_view riga = testo.substr(da, fine - da);
-        if (riga.ends_with('\r')) riga.remove_suffix(1);
-        f(riga);
-        da = fine + 1;
-    }
-}
-
 }  // namespace
 
 std::string etichetta(std::string_view testo) {
@@ -100,9 +94,9 @@ std::string testo_metriche(const MetricheCorsa& corsa, const EsitoCorsa& esito) 
     s.metrica("ftes_charts_last_run_duration_seconds", "How long the last run took.");
     s.serie(numero(corsa.durata));
     std::string stati = "Exit status of the last run:";
-    for (const Significato& m : significati) {
+    for (const batch::Significato& m : batch::significati) {
         ((stati += ' ') += std::to_string(m.stato) += ' ') += m.breve;
-        stati += m.stato == significati.back().stato ? '.' : ',';
+        stati += m.stato == batch::significati.back().stato ? '.' : ',';
     }
     s.metrica("ftes_charts_last_run_exit_status", stati);
     s.serie(intero(corsa.stato));
@@ -114,9 +108,9 @@ std::string testo_metriche(const MetricheCorsa& corsa, const EsitoCorsa& esito) 
               "(1) or not (0); the charts' figures are then the run's before.");
     s.serie(intero(negato));
     s.metrica("ftes_charts_last_run_without_turn",
-              "Whether the last run went on without its turn because the file system gives no "
-              "locks (1) or not (0).");
-    s.serie(intero(esito.senza_turno.has_value()));
+              "Whether the last run went on without its turn in a folder, because its turn file "
+              "cannot be opened or its file system gives no locks (1), or not (0).");
+    s.serie(intero(!esito.senza_turno.empty()));
     if (negato) return s.testo();
 
     s.metrica("ftes_charts_charts_expected", "Charts the last run was to publish.");
@@ -139,7 +133,7 @@ std::string testo_metriche(const MetricheCorsa& corsa, const EsitoCorsa& esito) 
 
     const auto per_figura = [&](std::string_view nome, std::string_view aiuto, auto valore) {
         s.metrica(nome, aiuto);
-        for (const EsitoFigura& f : esito.figure) s.serie(valore(f), f.slot);
+        for (const EsitoFigura& f : esito.figure) s.serie(valore(f), f.indice_giorno);
     };
     per_figura(
         "ftes_charts_chart_day_timestamp_seconds", "The day a chart slot shows (00:00 UTC).",
@@ -170,9 +164,9 @@ platform::Result<std::optional<double>> ultimo_successo_in(std::string_view test
     const std::string serie =
         std::string(prefisso_successo) + "station=\"" + etichetta(stazione) + "\"} ";
     std::optional<std::string_view> trovato;
-    per_riga(testo, [&](std::string_view riga) {
+    for (const std::string_view riga : platform::lines_of(testo)) {
         if (!trovato && riga.starts_with(serie)) trovato = riga.substr(serie.size());
-    });
+    }
     if (!trovato) return std::optional<double>();
     const auto v = finito(*trovato);
     if (!v || *v < 0) {
@@ -187,24 +181,31 @@ platform::Result<std::optional<double>> ultimo_successo_in(std::string_view test
 
 std::string figure_precedenti(std::string_view testo) {
     std::string tenute;
-    per_riga(testo, [&](std::string_view riga) {
+    for (const std::string_view riga : platform::lines_of(testo)) {
         std::string_view nome = riga;
         if (riga.starts_with("# HELP ") || riga.starts_with("# TYPE ")) nome.remove_prefix(7);
         nome = nome.substr(0, nome.find_first_of(" {"));
-        if (!nome.starts_with("ftes_charts_")) return;
-        for (const std::string_view m : metriche_corsa) {
-            if (nome == m) return;
+        if (!nome.starts_with("ftes_charts_")) continue;
+        if (std::find(metriche_corsa.begin(), metriche_corsa.end(), nome) != metriche_corsa.end()) {
+            continue;
         }
-        for (const char c : riga) {
-            if (c < 32 || c > 126) return;
+        if (std::any_of(riga.begin(), riga.end(), [](char c) { return c < 32 || c > 126; })) {
+            continue;
         }
         if (!riga.starts_with('#')) {
             const std::size_t spazio = riga.rfind(' ');
-            if (spazio == std::string_view::npos || !finito(riga.substr(spazio + 1))) return;
+            if (spazio == std::string_view::npos || !finito(riga.substr(spazio + 1))) continue;
         }
         (tenute += riga) += '\n';
-    });
+    }
     return tenute;
+}
+
+bool corsa_riuscita(int stato, const EsitoCorsa& esito) {
+    // Status 3 published every chart too, its unreadable inputs told apart; a run that
+    // recognised no station published empty charts, and is no success.
+    return stato == batch::uscita_riuscita ||
+           (stato == batch::uscita_illeggibili && !esito.senza_stazione);
 }
 
 platform::Result<std::vector<platform::Note>> scrivi_metriche(const std::string& percorso,
@@ -212,7 +213,7 @@ platform::Result<std::vector<platform::Note>> scrivi_metriche(const std::string&
                                                               const EsitoCorsa& esito) {
     std::vector<platform::Note> note;
     std::string precedente;
-    const bool riuscita = corsa_riuscita(corsa.stato);
+    const bool riuscita = corsa_riuscita(corsa.stato, esito);
     const bool negato = esito.arresto == Arresto::turno_negato;
     if (!riuscita || negato) {
         const auto letto =
@@ -242,4 +243,4 @@ platform::Result<std::vector<platform::Note>> scrivi_metriche(const std::string&
     return note;
 }
 
-}  // namespace ftes
+}  // namespace ftes::reports

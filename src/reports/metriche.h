@@ -12,7 +12,7 @@
 #include "batch/esito.h"
 #include "platform/error.h"
 
-namespace ftes {
+namespace ftes::reports {
 
 // One run of the batch.
 struct MetricheCorsa {
@@ -28,7 +28,7 @@ struct MetricheCorsa {
 // The file's text: ASCII, LF line ends, HELP and TYPE before every metric, every series labelled
 // with the station (and a chart's with its slot, never its date). The charts' series are a daily
 // run's; a backfill has none.
-std::string testo_metriche(const MetricheCorsa& corsa, const EsitoCorsa& esito);
+std::string testo_metriche(const MetricheCorsa& corsa, const batch::EsitoCorsa& esito);
 
 // The last successful run of the station that a previous file tells of: nothing when it tells
 // of none; an Error (why it is not to be believed) when its value is no finite time, or a time
@@ -47,9 +47,13 @@ std::string figure_precedenti(std::string_view testo);
 // did not publish every chart; the notes say why it was not, where it could not be.
 platform::Result<std::vector<platform::Note>> scrivi_metriche(const std::string& percorso,
                                                               MetricheCorsa corsa,
-                                                              const EsitoCorsa& esito);
+                                                              const batch::EsitoCorsa& esito);
+
+// Whether a run published every chart and recognised its station, which is what the last
+// success tells: status 0, or status 3 with every chart published from a station recognised.
+bool corsa_riuscita(int stato, const batch::EsitoCorsa& esito);
 
 // The station's name as a label value: printable ASCII only, quotes and backslashes escaped.
 std::string etichetta(std::string_view testo);
 
-}  // namespace ftes
+}  // namespace ftes::reports

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "batch/stato_uscita.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
-namespace ftes {
+namespace ftes::reports {
 
 namespace {
 
@@ -19,20 +20,19 @@ namespace {
 // hand) are a part of their own.
 std::vector<std::string_view> corse(std::string_view testo) {
     std::vector<std::string_view> parti;
-    std::size_t inizio = 0;
-    for (std::size_t da = 0; da < testo.size();) {
-        if (da > inizio && testo.substr(da).starts_with(inizio_corsa)) {
+    std::size_t inizio = 0, da = 0;
+    for (const std::string_view riga : platform::lines_of(testo, platform::LineEnds::kept)) {
+        if (da > inizio && riga.starts_with(inizio_corsa)) {
             parti.push_back(testo.substr(inizio, da - inizio));
             inizio = da;
         }
-        const std::size_t a_capo = testo.find('\n', da);
-        if (a_capo == std::string_view::npos) break;
-        da = a_capo + 1;
+        da += riga.size();
     }
     if (inizio < testo.size()) parti.push_back(testo.substr(inizio));
     return parti;
 }
 
+// The first line of a text, with its line end.
 std::string_view prima_riga(std::string_view testo) {
     const std::size_t a_capo = testo.find('\n');
     return a_capo == std::string_view::npos ? testo : testo.substr(0, a_capo + 1);
@@ -41,12 +41,7 @@ std::string_view prima_riga(std::string_view testo) {
 // A report within massimo bytes: its first lines and its last lines, with a line between them
 // that says how many were left out.
 std::string accorciata(std::string_view corsa, std::size_t massimo) {
-    std::vector<std::string_view> righe;
-    for (std::size_t da = 0; da < corsa.size();) {
-        const std::size_t a_capo = std::min(corsa.find('\n', da), corsa.size() - 1);
-        righe.push_back(corsa.substr(da, a_capo + 1 - da));
-        da = a_capo + 1;
-    }
+    const std::vector<std::string_view> righe = platform::lines_of(corsa, platform::LineEnds::kept);
     const auto nota = [](std::size_t n) {
         std::string testo(1, '(');
         return (testo += std::to_string(n)) += " lines of this run left out)\n";
@@ -68,25 +63,14 @@ std::string accorciata(std::string_view corsa, std::size_t massimo) {
     return testo;
 }
 
-// The lines of a text, each with its line end.
-std::vector<std::string_view> righe_di(std::string_view testo) {
-    std::vector<std::string_view> righe;
-    for (std::size_t da = 0; da < testo.size();) {
-        const std::size_t a_capo = std::min(testo.find('\n', da), testo.size() - 1);
-        righe.push_back(testo.substr(da, a_capo + 1 - da));
-        da = a_capo + 1;
-    }
-    return righe;
-}
-
 // The start lines of the runs whose report is in the text or in the new report go:
 // "<header>: started" when a line "<header>: exit status ..." is there.
 std::string senza_inizi_conclusi(std::string_view testo, std::string_view nuova) {
     constexpr std::string_view iniziata = "started", conclusa = ": exit status ";
-    const std::vector<std::string_view> righe = righe_di(testo);
+    const std::vector<std::string_view> righe = platform::lines_of(testo, platform::LineEnds::kept);
     std::set<std::string_view> concluse;
     for (const std::string_view parte : {testo, nuova}) {
-        for (const std::string_view riga : righe_di(parte)) {
+        for (const std::string_view riga : platform::lines_of(parte, platform::LineEnds::kept)) {
             const std::size_t c = riga.find(conclusa);
             if (riga.starts_with(inizio_corsa) && c != std::string_view::npos) {
                 concluse.insert(riga.substr(0, c + 2));
@@ -124,15 +108,17 @@ std::optional<std::string> accorcia(const std::string& percorso) {
     if (!letto) return letto.error().text;
     std::string_view testo = platform::as_text(letto->bytes);
     // Read from the middle of the log: its first, cut line goes.
-    if (letto->cut) {
-        const std::size_t a_capo = testo.find('\n');
-        testo.remove_prefix(a_capo == std::string_view::npos ? testo.size() : a_capo + 1);
-    }
+    if (letto->cut) testo.remove_prefix(prima_riga(testo).size());
     const std::string ridotto = registro_aggiornato(testo, {}, registro_ridotto);
     const auto scritto = con_pazienza(
         [&] { return platform::replace_file(percorso, ridotto, platform::Durability::ordinary); });
-    if (!scritto) return scritto.error().text;
-    return std::nullopt;
+    if (scritto) return std::nullopt;
+    // A folder that takes no new file (the account may write the log, not beside it): the log
+    // is cut down in place.
+    const auto sul_posto =
+        con_pazienza([&] { return platform::rewrite_in_place(percorso, ridotto); });
+    if (sul_posto) return std::nullopt;
+    return scritto.error().text + "; nor in place: " + sul_posto.error().text;
 }
 
 }  // namespace
@@ -148,14 +134,11 @@ std::string testo_corsa(std::string_view versione, std::string_view ora, int sta
                         std::string_view righe, std::string_view fine_riga) {
     std::string testo = std::string(inizio_corsa) + std::string(versione) + " " + std::string(ora) +
                         ": exit status " + std::to_string(stato) + " (" +
-                        std::string(significato_uscita(stato)) + ")";
+                        std::string(batch::significato_uscita(stato)) + ")";
     testo += fine_riga;
-    for (std::size_t da = 0; da < righe.size();) {
-        const std::size_t a_capo = righe.find('\n', da);
-        const std::size_t fine = a_capo == std::string_view::npos ? righe.size() : a_capo;
-        testo.append(righe.substr(da, fine - da));
+    for (const std::string_view riga : platform::lines_of(righe)) {
+        testo.append(riga);
         testo += fine_riga;
-        da = fine + 1;
     }
     return testo;
 }
@@ -222,4 +205,4 @@ platform::Result<std::optional<platform::Note>> scrivi_registro(const std::strin
     return nota;
 }
 
-}  // namespace ftes
+}  // namespace ftes::reports

@@ -15,7 +15,7 @@
 
 #include "platform/error.h"
 
-namespace ftes {
+namespace ftes::reports {
 
 // A month of runs every 10 minutes, whole (a run's report is about 600 bytes), and years of daily
 // runs. A log past it is cut down to registro_ridotto, so that the cut comes once in a thousand
@@ -50,4 +50,4 @@ std::string registro_aggiornato(std::string_view precedente, std::string_view co
 platform::Result<std::optional<platform::Note>> scrivi_registro(const std::string& percorso,
                                                                 std::string_view testo);
 
-}  // namespace ftes
+}  // namespace ftes::reports

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace ftes {
+namespace ftes::app {
 namespace {
 
 using namespace std::chrono;
@@ -92,4 +92,4 @@ TEST(CommandLine, ABackfillPastTodayIsToldWithBothDays) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::app

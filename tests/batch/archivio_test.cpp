@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-namespace ftes {
+namespace ftes::batch {
 namespace {
 
 using namespace std::chrono;
 
-TEST(ArchiveIndex, OneLineADayReadBackAsWritten) {
+TEST(ArchiveIndex, OneLineADayReadBackAsWrittenAndInAnyLayout) {
     const std::vector<VoceArchivio> voci = {
         {2025y / 1 / 5, "2025005.gif", "2025-01-05T14:03:07+01:00", 59, 30, 0, true, "2025005.csv"},
         {2025y / 1 / 2, "2025002.gif", "2025-01-06T00:10:02+01:00", 0, 0, 2, false, ""},
@@ -26,27 +26,64 @@ TEST(ArchiveIndex, OneLineADayReadBackAsWritten) {
               "\"2025-01-05T14:03:07+01:00\", \"values\": 59, \"no_layer\": 30, \"unreadable\": 0, "
               "\"forecast\": true, \"csv\": \"2025005.csv\"}\n"
               "]}\n");
-    const auto lette = leggi_indice(testo);
-    ASSERT_EQ(lette.size(), 2u);
-    EXPECT_EQ(lette[0], voci[1]);
-    EXPECT_EQ(lette[1], voci[0]);
-    EXPECT_EQ(nome_indice(2024y / 12 / 31), "2024-12.json");
+    // As written, pretty-printed by an editor, and on one line: the same entries.
+    std::string su_una_riga = testo;
+    std::erase(su_una_riga, '\n');
+    std::string rientrata = testo;
+    for (std::size_t at = 0; (at = rientrata.find(", \"", at)) != std::string::npos; at += 4) {
+        rientrata.replace(at, 2, ",\n        ");
+    }
+    for (const std::string& t : {testo, su_una_riga, rientrata}) {
+        const auto lette = leggi_indice(t, 2025y / January);
+        ASSERT_TRUE(lette) << t << lette.error().text;
+        ASSERT_EQ(lette->size(), 2u);
+        EXPECT_EQ((*lette)[0], voci[1]);
+        EXPECT_EQ((*lette)[1], voci[0]);
+    }
+    EXPECT_EQ(nome_indice(2024y / 12), "2024-12.json");
 }
 
-TEST(ArchiveIndex, ADamagedLineIsAnUnknownDayNotAGuess) {
+TEST(ArchiveIndex, AnythingButThatMonthsWholeIndexIsRefusedByReason) {
     const std::string buona =
-        "    {\"day\": \"2025-01-05\", \"file\": \"2025005.gif\", \"drawn\": \"t\", \"values\": "
-        "59, \"no_layer\": 30, \"unreadable\": 0, \"forecast\": true},";
-    for (const std::string& guasta :
-         {std::string("    {\"day\": \"2025-02-30\""), std::string("garbage"), buona.substr(0, 60),
-          std::string("{\"day\": \"2025-01-05\", \"values\": -3}")}) {
-        EXPECT_TRUE(leggi_indice(guasta + "\n").empty()) << guasta;
-    }
+        "{\"day\": \"2025-01-05\", \"file\": \"2025005.gif\", \"drawn\": \"t\", \"values\": "
+        "59, \"no_layer\": 30, \"unreadable\": 0, \"forecast\": true}";
+    const auto indice = [](const std::string& mese, const std::string& voci) {
+        return "{\"month\": \"" + mese + "\", \"days\": [" + voci + "]}";
+    };
     std::string valori_finti = buona;
-    valori_finti.replace(valori_finti.find("59"), 2, "5x");
-    EXPECT_TRUE(leggi_indice(valori_finti).empty());
-    EXPECT_EQ(leggi_indice("{\"month\": \"2025-01\", \"days\": [\n" + buona + "\n]}\r\n").size(),
-              1u);
+    valori_finti.replace(valori_finti.find("59"), 2, "\"5x\"");
+    const std::pair<std::string, const char*> casi[] = {
+        {indice("2025-01", buona).substr(0, 60), "not JSON"},
+        {"garbage", "not JSON"},
+        {"{\"days\": []}", "not an archive index"},
+        {indice("2024-12", buona), "the index of another month (2024-12)"},
+        {indice("2025-01", std::string(buona).replace(9, 10, "2025-02-05")),
+         "an entry of another month (2025-02-05)"},
+        {indice("2025-01", std::string(buona).replace(9, 10, "2025-01-32")), "damaged"},
+        {indice("2025-01", valori_finti), "damaged"},
+        {indice("2025-01", "{\"day\": \"2025-01-05\", \"values\": -3}"), "damaged"},
+    };
+    for (const auto& [testo, perche] : casi) {
+        const auto letto = leggi_indice(testo, 2025y / January);
+        ASSERT_FALSE(letto) << testo;
+        EXPECT_NE(letto.error().text.find(perche), std::string::npos)
+            << testo << ": " << letto.error().text;
+    }
+    EXPECT_TRUE(leggi_indice(indice("2025-01", buona) + "\r\n", 2025y / January));
+}
+
+TEST(ArchiveIndex, ADaysTableTellsWhatItsChartShows) {
+    const auto c = leggi_tabella(
+        "time_ut,ftes_mhz,state,forecast_mhz\n00:00,,no sounding,5.0\n07:15,12.0,value,5.0\n"
+        "07:30,,no layer,5.0\n07:45,,not available,5.0\n08:00,4.5,value,5.0\n");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->valori, 2);
+    EXPECT_EQ(c->assenze, 1);
+    EXPECT_TRUE(c->previsione);
+    EXPECT_FALSE(
+        leggi_tabella("time_ut,ftes_mhz,state,forecast_mhz\n07:15,12.0,value,\n")->previsione);
+    EXPECT_FALSE(leggi_tabella("a table of something else\n"));
+    EXPECT_FALSE(leggi_tabella("time_ut,ftes_mhz,state,forecast_mhz\n07:15;12.0\n"));
 }
 
 TEST(ArchiveIndex, ACopyIsReplacedOnlyByAChartAtLeastAsFull) {
@@ -55,49 +92,45 @@ TEST(ArchiveIndex, ACopyIsReplacedOnlyByAChartAtLeastAsFull) {
     struct Caso {
         const char* cosa;
         bool copia;
-        const VoceArchivio* voce;
+        std::optional<VoceArchivio> voce;
         Disegno nuovo;
         std::optional<std::string> perche;  // nothing: replaced
     };
     const Caso casi[] = {
-        {"no copy: written, however empty", false, &piena, {0, 0, 3, false, true}, std::nullopt},
-        {"as full", true, &piena, {59, 30, 0, true, false}, std::nullopt},
-        {"fuller", true, &piena, {60, 31, 0, true, false}, std::nullopt},
+        {"no copy: written, however empty", false, piena, {0, 0, 3, false, true}, std::nullopt},
+        {"as full", true, piena, {59, 30, 0, true, false}, std::nullopt},
+        {"fuller", true, piena, {60, 31, 0, true, false}, std::nullopt},
         {"a retention script thinned the day",
          true,
-         &piena,
+         piena,
          {1, 30, 0, true, false},
          "59 values in the copy, 1 now"},
         {"fewer no-layer ticks",
          true,
-         &piena,
+         piena,
          {59, 2, 0, true, false},
          "30 no-layer in the copy, 2 now"},
-        {"the soundings gone",
-         true,
-         &piena,
-         {0, 0, 0, true, false},
-         "59 values in the copy, 0 now"},
+        {"the soundings gone", true, piena, {0, 0, 0, true, false}, "59 values in the copy, 0 now"},
         {"an input unreadable",
          true,
-         &piena,
+         piena,
          {70, 40, 1, true, false},
          "1 input file of this day could not be read"},
-        {"no station recognised", true, &piena, {0, 0, 0, true, true}, "no station recognised"},
+        {"no station recognised", true, piena, {0, 0, 0, true, true}, "no station recognised"},
         {"the forecast gone",
          true,
-         &piena,
+         piena,
          {59, 30, 0, false, false},
          "the copy shows the forecast, this chart does not"},
-        {"the forecast come", true, &senza_previsione, {59, 30, 0, true, false}, std::nullopt},
+        {"the forecast come", true, senza_previsione, {59, 30, 0, true, false}, std::nullopt},
         {"a copy the index does not know, and a chart with values",
          true,
-         nullptr,
+         std::nullopt,
          {1, 0, 0, false, false},
          std::nullopt},
         {"a copy the index does not know, and an empty chart",
          true,
-         nullptr,
+         std::nullopt,
          {0, 0, 0, true, false},
          "this chart shows no observation"},
     };
@@ -107,4 +140,4 @@ TEST(ArchiveIndex, ACopyIsReplacedOnlyByAChartAtLeastAsFull) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::batch

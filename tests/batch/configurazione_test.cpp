@@ -7,7 +7,7 @@
 
 #include "support/cartella_temporanea.h"
 
-namespace ftes {
+namespace ftes::batch {
 namespace {
 
 using namespace std::chrono;
@@ -142,4 +142,4 @@ TEST(Configuration, CurrentDirectoryGetsOneTrailingSeparator) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::batch

@@ -11,7 +11,7 @@
 #include "reports/diagnostica.h"
 #include "support/cartella_temporanea.h"
 
-namespace ftes {
+namespace ftes::batch {
 namespace {
 
 using namespace std::chrono;
@@ -20,8 +20,8 @@ using namespace std::chrono;
 std::pair<std::string, int> esegui_in(const test::CartellaTemporanea& dir, year_month_day oggi) {
     const test::DirectoryCorrente qui(dir.percorso());
     std::string uscita;
-    const Flusso in_uscita = [&](std::string_view righe) { uscita += righe; };
-    Diagnostica diagnostica(in_uscita, in_uscita);
+    const reports::Flusso in_uscita = [&](std::string_view righe) { uscita += righe; };
+    reports::Diagnostica diagnostica(in_uscita, in_uscita);
     Form1 form(oggi, diagnostica, {});
     form.caricamento_form();
     return {uscita, stato_uscita(form.esito())};
@@ -86,4 +86,4 @@ TEST(Driver, WithoutItsConfigurationARunDoesNothing) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::batch

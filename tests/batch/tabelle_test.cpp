@@ -6,14 +6,18 @@
 #include <array>
 #include <string>
 
-namespace ftes {
+#include "curves/previsione.h"
+#include "export/nomi_file.h"
+
+namespace ftes::batch {
 namespace {
 
 using namespace std::chrono;
 
 struct CasoGiorni {
     year_month_day oggi;
-    // slots 1..6: day of year, month key, display date
+    // slots 1..6: day of year, month key, display date, as the names formed from the day show
+    // them
     std::array<std::array<const char*, 3>, 6> slot;
 };
 
@@ -51,8 +55,13 @@ TEST(DayTable, SixSlotsEndingOnTheRunDate) {
     for (const auto& c : casi) {
         const TabellaGiorni giorni = tabella_giorni(c.oggi);
         for (std::size_t s = 0; s < 6; ++s) {
-            EXPECT_EQ(giorni[s].giorno_anno, c.slot[s][0]) << "slot " << s + 1;
-            EXPECT_EQ(giorni[s].mese_anno, c.slot[s][1]) << "slot " << s + 1;
+            const year_month_day d = giorni[s].data;
+            EXPECT_EQ(esportazione::nome_giorno_archivio(d),
+                      std::to_string(static_cast<int>(d.year())) + c.slot[s][0])
+                << "slot " << s + 1;
+            EXPECT_EQ(curves::nome_file_previsione("", d.year() / d.month()),
+                      std::string(c.slot[s][1]) + ".txt")
+                << "slot " << s + 1;
             EXPECT_EQ(giorni[s].data_estesa, c.slot[s][2]) << "slot " << s + 1;
             EXPECT_EQ(sys_days{giorni[s].data}, sys_days{c.oggi} - days{5 - s});
         }
@@ -60,19 +69,19 @@ TEST(DayTable, SixSlotsEndingOnTheRunDate) {
 }
 
 TEST(DayTable, DayOfYearAtLeapDayAndYearEnds) {
-    EXPECT_EQ(calcola_giorno(2024y / 2 / 29, 0).giorno_anno, "060");
-    EXPECT_EQ(calcola_giorno(2024y / 12 / 31, 0).giorno_anno, "366");
-    EXPECT_EQ(calcola_giorno(2023y / 12 / 31, 0).giorno_anno, "365");
-    EXPECT_EQ(calcola_giorno(2025y / 1 / 1, 0).giorno_anno, "001");
-    EXPECT_EQ(calcola_giorno(2025y / 4 / 10, 0).giorno_anno, "100");
+    const std::pair<year_month_day, const char*> casi[] = {
+        {2024y / 2 / 29, "2024060"}, {2024y / 12 / 31, "2024366"}, {2023y / 12 / 31, "2023365"},
+        {2025y / 1 / 1, "2025001"},  {2025y / 4 / 10, "2025100"},
+    };
+    for (const auto& [giorno, nome] : casi) {
+        EXPECT_EQ(esportazione::nome_giorno_archivio(giorno), nome);
+        EXPECT_EQ(esportazione::giorno_di_nome_archivio(std::string(nome) + ".gif"), giorno);
+    }
+    EXPECT_EQ(esportazione::giorno_di_nome_archivio("2025366.gif"), std::nullopt);
+    EXPECT_EQ(esportazione::giorno_di_nome_archivio("2025000.csv"), std::nullopt);
     EXPECT_EQ(calcola_giorno(2000y / 3 / 5, -5).data_estesa, "29/02/2000");
     EXPECT_EQ(calcola_giorno(1900y / 3 / 5, -5).data_estesa, "28/02/1900");
 }
 
-TEST(DayTable, IsoDates) {
-    EXPECT_EQ(testo_iso(2025y / 1 / 5), "2025-01-05");
-    EXPECT_EQ(testo_iso(1900y / 12 / 31), "1900-12-31");
-}
-
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::batch

@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "canvas/bmp.h"
-#include "canvas/colori.h"
-#include "canvas/cornice.h"
+#include "chart/colori.h"
+#include "chart/cornice.h"
 #include "support/cartella_temporanea.h"
 #include "support/gif.h"
 
@@ -20,7 +20,7 @@ namespace {
 // The chart canvas as the batch sets it up.
 Canvas area_del_grafico() {
     Canvas a;
-    imposta_dimensioni_e_scala(a);
+    chart::imposta_dimensioni_e_scala(a);
     return a;
 }
 
@@ -49,12 +49,12 @@ TEST(Canvas, DrawingAreaAndScale) {
 
 TEST(Canvas, LinesAreClippedAtTheEdgesWhateverTheirCoordinates) {
     Canvas a = area_del_grafico();
-    const Rgb rosso = colori::osservato;
+    const Rgb rosso = chart::colori::osservato;
     a.draw_line(0, 0, 1e30f, 0, rosso);  // runs off to the right: drawn up to the edge
     const auto p = fotografa(a);
     EXPECT_EQ(p.at(35, 190), rosso);
     EXPECT_EQ(p.at(285, 190), rosso);
-    EXPECT_EQ(p.at(34, 190), colori::sfondo);
+    EXPECT_EQ(p.at(34, 190), chart::colori::sfondo);
     EXPECT_EQ(conta(p, rosso), 285 - 35 + 1);
 
     Canvas b = area_del_grafico();
@@ -68,48 +68,48 @@ TEST(Canvas, LinesAreClippedAtTheEdgesWhateverTheirCoordinates) {
                                 {0, 216, 100, 300}};
     for (const auto& e : estremi) b.draw_line(e[0], e[1], e[2], e[3], rosso);
     b.draw_circle(nan, 0, 2, rosso);
-    b.draw_circle(1e30f, -1e30f, 2, rosso);
+    b.draw_circle(1e30f, -1e30f, 2, rosso, rosso);
     b.draw_circle(0, 0, 1e30f, rosso);
-    b.set_position(inf, 0);
-    b.print_text("x");
+    b.print_text(inf, 0, "x", chart::colori::testo);
+    b.print_text(0, nan, "x", chart::colori::testo);
     // Only the diagonal through the whole area can be on it; nothing else is.
     const auto q = fotografa(b);
     EXPECT_LE(conta(q, rosso), 286 + 231);
-    EXPECT_EQ(conta(q, colori::testo), 0);
+    EXPECT_EQ(conta(q, chart::colori::testo), 0);
 }
 
 TEST(Canvas, SolidCircleIsARoundFilledDotAndOutlineOnlyOtherwise) {
     Canvas a = area_del_grafico();
-    const Rgb rosso = colori::osservato, blu{0, 0, 255};
-    a.set_fill_solid(true);
-    a.set_fill_colour(rosso);
-    a.draw_circle(100, 100, 2, rosso);  // column 135, row (215-100)*231/261 = 101.8 -> 102
+    const Rgb rosso = chart::colori::osservato, blu{0, 0, 255};
+    a.draw_circle(100, 100, 2, rosso, rosso);  // column 135, row (215-100)*231/261 = 101.8 -> 102
     const auto pieno = fotografa(a);
     EXPECT_EQ(conta(pieno, rosso), 21);  // 5 x 5 less its corners
     for (const auto& [dc, dr] : {std::pair{0, 0}, {2, 0}, {-2, 0}, {0, 2}, {0, -2}, {1, 1}}) {
         EXPECT_EQ(pieno.at(135 + dc, 102 + dr), rosso) << dc << "," << dr;
     }
-    EXPECT_EQ(pieno.at(137, 104), colori::sfondo);
+    EXPECT_EQ(pieno.at(137, 104), chart::colori::sfondo);
 
     a.clear();
-    a.set_fill_solid(false);
-    a.set_fill_colour(blu);
     a.draw_circle(100, 100, 2, rosso);
     const auto vuoto = fotografa(a);
-    EXPECT_EQ(vuoto.at(135, 102), colori::sfondo);
+    EXPECT_EQ(vuoto.at(135, 102), chart::colori::sfondo);
     EXPECT_EQ(vuoto.at(137, 102), rosso);
-    EXPECT_EQ(conta(vuoto, blu), 0);
+    // Outline and inside in colours of their own.
+    a.clear();
+    a.draw_circle(100, 100, 2, rosso, blu);
+    const auto due = fotografa(a);
+    EXPECT_EQ(due.at(135, 102), blu);
+    EXPECT_EQ(due.at(137, 102), rosso);
 }
 
-TEST(Canvas, TextHangsFromItsPositionInTheTextColour) {
+TEST(Canvas, TextHangsFromItsPositionInItsColour) {
     Canvas a = area_del_grafico();
-    a.set_position(75, 210);  // column 110, row 4.4
-    a.print_text("Date: 05/12/2025");
+    a.print_text(75, 210, "Date: 05/12/2025", chart::colori::testo);  // column 110, row 4.4
     const auto p = fotografa(a);
     int min_col = 999, min_row = 999, max_col = -1;
     for (int r = 0; r < p.altezza; ++r) {
         for (int c = 0; c < p.larghezza; ++c) {
-            if (p.at(c, r) != colori::testo) continue;
+            if (p.at(c, r) != chart::colori::testo) continue;
             min_col = std::min(min_col, c);
             min_row = std::min(min_row, r);
             max_col = std::max(max_col, c);
@@ -119,31 +119,26 @@ TEST(Canvas, TextHangsFromItsPositionInTheTextColour) {
     EXPECT_GE(min_row, 4);
     EXPECT_LE(min_row, 6);
     EXPECT_NEAR(max_col - min_col, 16 * 6, 12);  // about 6 pixels a character
-    a.set_position(0, 0);
-    a.print_text(std::string("\x01\xff\n", 3));  // bytes outside the font do no harm
+    // Bytes outside the font do no harm.
+    a.print_text(0, 0, std::string("\x01\xff\n", 3), chart::colori::testo);
 }
 
-TEST(Canvas, ClearLeavesABlackAreaAndKeepsTextColourAndFillSettings) {
+TEST(Canvas, ClearLeavesABlackAreaWithItsSizeAndScale) {
     Canvas a = area_del_grafico();
-    a.set_fill_solid(true);
-    a.set_fill_colour(colori::previsione);
-    a.draw_circle(50, 50, 2, colori::previsione);
-    a.set_position(100, 100);
-    a.print_text("19");
+    a.draw_circle(50, 50, 2, chart::colori::previsione, chart::colori::previsione);
+    a.print_text(100, 100, "19", chart::colori::testo);
     a.clear();
-    EXPECT_EQ(conta(fotografa(a), colori::sfondo), 286 * 231);
-    // What is drawn next is still light yellow text and a filled dot.
-    a.print_text("19");
-    a.draw_circle(50, 50, 2, colori::previsione);
+    EXPECT_EQ(conta(fotografa(a), chart::colori::sfondo), 286 * 231);
+    a.draw_circle(100, 100, 2, chart::colori::previsione, chart::colori::previsione);
     const auto p = fotografa(a);
-    EXPECT_GT(conta(p, colori::testo), 0);
-    EXPECT_EQ(conta(p, colori::previsione), 21);
+    EXPECT_EQ(p.at(135, 102), chart::colori::previsione);
+    EXPECT_EQ(conta(p, chart::colori::previsione), 21);
 }
 
 TEST(Canvas, CaptureWritesTheDrawingAreaAsBmp) {
     test::CartellaTemporanea dir;
     Canvas a = area_del_grafico();
-    a.draw_line(0, 0, 240, 190, colori::cornice);
+    a.draw_line(0, 0, 240, 190, chart::colori::cornice);
     const std::string bmp = (dir.percorso() / "grafico1.bmp").string();
     ASSERT_TRUE(a.capture_bmp(bmp));
     // One byte a pixel, rows padded to 288 bytes, after the headers and a palette of the two
@@ -156,7 +151,7 @@ TEST(Canvas, CaptureWritesTheDrawingAreaAsBmp) {
     EXPECT_EQ(h, 231);
     int gialli = 0;
     for (int i = 0; i < w * h; ++i)
-        gialli += Rgb{px[i * 3], px[i * 3 + 1], px[i * 3 + 2]} == colori::cornice;
+        gialli += Rgb{px[i * 3], px[i * 3 + 1], px[i * 3 + 2]} == chart::colori::cornice;
     EXPECT_GT(gialli, 240);
     stbi_image_free(px);
     // The BMP is a new file: what stands at its name is neither replaced nor written through.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace ftes {
+namespace ftes::curves {
 namespace {
 
 TEST(NumberReading, TakesSignDigitsAndPointIgnoringBlanks) {
@@ -70,4 +70,4 @@ TEST(NumberReading, SixteenBitIntegerRoundsHalfToEvenAndRefusesWhatDoesNotFit) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::curves

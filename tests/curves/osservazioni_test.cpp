@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "canvas/colori.h"
-#include "canvas/cornice.h"
+#include "chart/colori.h"
+#include "chart/cornice.h"
 #include "curves/stazione.h"
 #include "support/cartella_temporanea.h"
 #include "support/gif.h"
 
-namespace ftes {
+namespace ftes::curves {
 namespace {
 
 using Tipo = Osservazione::Tipo;
@@ -65,8 +65,11 @@ class GiornoDiSondaggi : public ::testing::Test {
     }
     OsservazioniGiorno leggi() {
         const StazioneTrovata stazione = trova_stazione(dir.prefisso("data"));
-        if (stazione.tipo_stazione == 0) return {};
-        return leggi_osservazioni(stazione.tipo_stazione, dir.prefisso("data"), "012025", "005");
+        if (!stazione.tipo) return {};
+        return leggi_osservazioni(
+            *stazione.tipo, dir.prefisso("data"),
+            std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::January,
+                                        std::chrono::day{5}});
     }
     std::vector<Segno> disegna() { return segni_osservazioni(leggi().sondaggi); }
     static std::vector<Segno> di(const std::vector<Segno>& segni, Segno::Tipo t) {
@@ -175,7 +178,9 @@ TEST_F(GiornoDiSondaggi, ShortFilesAreSkippedAndLinesAfterTheEighthIgnored) {
     // The short files and the folder are told, the folder as unreadable.
     const auto giorno = leggi();
     ASSERT_EQ(giorno.saltati.size(), 3u);
-    EXPECT_EQ(giorno.illeggibili, 1);
+    EXPECT_EQ(std::count_if(giorno.saltati.begin(), giorno.saltati.end(),
+                            [](const FileSaltato& f) { return f.illeggibile; }),
+              1);
     EXPECT_TRUE(giorno.saltati[2].illeggibile);
     EXPECT_NE(giorno.saltati[0].nota.text.find("fewer than 8 lines"), std::string::npos);
 }
@@ -191,20 +196,21 @@ TEST_F(GiornoDiSondaggi, DotsAreFilledLightRedLinksRedAndTicksOrangeOnTheChart) 
     sondaggio(7, 30, "16.0");   // x 75, 16.0 MHz: column 110, row 48.7
     sondaggio(12, 15, " NO ");  // x 122: column 157, rows 189 to 183
     canvas::Canvas area;
-    canvas::imposta_dimensioni_e_scala(area);
+    chart::imposta_dimensioni_e_scala(area);
     const Disegnati disegnati = disegna_osservazioni(area, leggi().sondaggi);
     EXPECT_EQ(disegnati.valori, 2);
     EXPECT_EQ(disegnati.assenze, 1);
     const auto p = test::fotografa(area);
-    EXPECT_EQ(p.at(107, 84), colori::osservato);
-    EXPECT_EQ(p.at(110, 49), colori::osservato);
+    EXPECT_EQ(p.at(107, 84), chart::colori::osservato);
+    EXPECT_EQ(p.at(110, 49), chart::colori::osservato);
     int link = 0;
     for (int r = 60; r < 73; ++r)
-        link += p.at(108, r) == colori::osservato || p.at(109, r) == colori::osservato;
+        link +=
+            p.at(108, r) == chart::colori::osservato || p.at(109, r) == chart::colori::osservato;
     EXPECT_GT(link, 5);
-    EXPECT_EQ(p.at(157, 186), colori::assenza_strato);
-    EXPECT_EQ(test::conta(p, colori::assenza_strato), 7);
+    EXPECT_EQ(p.at(157, 186), chart::colori::assenza_strato);
+    EXPECT_EQ(test::conta(p, chart::colori::assenza_strato), 7);
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::curves

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "canvas/colori.h"
-#include "canvas/cornice.h"
+#include "chart/colori.h"
+#include "chart/cornice.h"
 #include "support/cartella_temporanea.h"
 #include "support/gif.h"
 
-namespace ftes {
+namespace ftes::curves {
 namespace {
 
 TEST(ForecastLine, FieldsOfFiveCharactersJoinWholeAndTenths) {
@@ -95,12 +95,12 @@ TEST(ForecastCurve, DrawnAsWhiteDotsOnTheChart) {
     ValoriPrevisione valori{};
     valori.fill(50);
     canvas::Canvas area;
-    canvas::imposta_dimensioni_e_scala(area);
+    chart::imposta_dimensioni_e_scala(area);
     disegna_previsione(area, valori);
     // 5.0 MHz at 3 h: a white dot at column 65, row (215 - 50) * 231 / 261 = 146.
     const auto p = test::fotografa(area);
-    EXPECT_EQ(p.at(65, 146), colori::previsione);
-    EXPECT_EQ(p.at(65, 145), colori::previsione);  // filled, above the line through it
+    EXPECT_EQ(p.at(65, 146), chart::colori::previsione);
+    EXPECT_EQ(p.at(65, 145), chart::colori::previsione);  // filled, above the line through it
 }
 
 TEST(ForecastFormat, TheFixedFieldsOfLineTwo) {
@@ -119,4 +119,4 @@ TEST(ForecastFormat, TheFixedFieldsOfLineTwo) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::curves

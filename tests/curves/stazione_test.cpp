@@ -7,8 +7,15 @@
 
 #include "support/cartella_temporanea.h"
 
-namespace ftes {
+namespace ftes::curves {
 namespace {
+
+using namespace std::chrono;
+
+// The kind's number, 0 for none.
+int tipo_di(const std::optional<TipoStazione>& t) {
+    return t ? numero(*t) : 0;
+}
 
 TEST(StationKey, FirstFourCharactersExactlyInTableOrder) {
     const std::pair<const char*, int> casi[] = {
@@ -16,11 +23,12 @@ TEST(StationKey, FirstFourCharactersExactlyInTableOrder) {
         {"Gurt", 6},         {"gurt", 0}, {" Gurt", 0}, {"Gur", 0},     {"", 0},     {"GURT", 0},
         {"Fa N", 0},         {"Xyzw", 0},
     };
-    for (const auto& [riga, tipo] : casi) EXPECT_EQ(tipo_da_chiave(riga), tipo) << riga;
+    for (const auto& [riga, tipo] : casi) EXPECT_EQ(tipo_di(tipo_da_chiave(riga)), tipo) << riga;
 }
 
 TEST(SoundingNames, EachKindsSchemeForTheWorkedExamples) {
-    const auto l1 = etichette_per_tipo(1), l2 = etichette_per_tipo(2);
+    const auto l1 = etichette_per_tipo(TipoStazione::lettere),
+               l2 = etichette_per_tipo(TipoStazione::cn12a);
     EXPECT_EQ(l1[0], "A");
     EXPECT_EQ(l1[7], "H");
     EXPECT_EQ(l1[8], "I");
@@ -34,13 +42,17 @@ TEST(SoundingNames, EachKindsSchemeForTheWorkedExamples) {
                             "ES056_2025005071500.TXT",
                             "FN078_2025005071500.TXT",
                             "GT90C_2025005071500.TXT"};
-    for (std::int16_t tipo = 1; tipo <= 6; ++tipo) {
-        EXPECT_EQ(NomiSondaggio(tipo, "d/", "012025", "005").nome({7, 15}),
-                  std::string("d/") + attesi[tipo - 1]);
+    for (std::int16_t n = 1; n <= 6; ++n) {
+        EXPECT_EQ(NomiSondaggio(TipoStazione{n}, "d/", 2025y / 1 / 5).nome({7, 15}),
+                  std::string("d/") + attesi[n - 1]);
     }
-    EXPECT_EQ(NomiSondaggio(1, "", "122024", "366").nome({23, 0}), "24366X00.TXT");
-    EXPECT_EQ(NomiSondaggio(2, "", "122024", "366").nome({23, 0}), "CN12A_20243662300.TXT");
-    EXPECT_EQ(NomiSondaggio(0, "", "122024", "366").nome({23, 0}), "");
+    EXPECT_EQ(NomiSondaggio(TipoStazione::lettere, "", 2024y / 12 / 31).nome({23, 0}),
+              "24366X00.TXT");
+    EXPECT_EQ(NomiSondaggio(TipoStazione::cn12a, "", 2024y / 12 / 31).nome({23, 0}),
+              "CN12A_20243662300.TXT");
+    // A year of the new century and one of four digits that starts with zeros.
+    EXPECT_EQ(NomiSondaggio(TipoStazione::lettere, "", 2000y / 1 / 1).nome({0, 1}), "00001A01.TXT");
+    EXPECT_EQ(NomiSondaggio(TipoStazione::cn12a, "", 2025y / 1 / 5).nome({24, 0}), "");
 }
 
 TEST(StationRecognition, FromTheFirstFileOfTheDataFolderThatHoldsAKey) {
@@ -62,7 +74,7 @@ TEST(StationRecognition, FromTheFirstFileOfTheDataFolderThatHoldsAKey) {
         dir.scrivi(std::string("data/") + c.nome, c.contenuto);
         dir.scrivi("data/.hidden", "Cind");
         const StazioneTrovata s = trova_stazione(dir.prefisso("data"));
-        EXPECT_EQ(s.tipo_stazione, c.tipo) << c.contenuto;
+        EXPECT_EQ(tipo_di(s.tipo), c.tipo) << c.contenuto;
         EXPECT_EQ(s.esaminati, 1);
         EXPECT_EQ(s.illeggibili, 0);
         // A station found says nothing; none found says why, the file's line first.
@@ -74,13 +86,12 @@ TEST(StationRecognition, FromTheFirstFileOfTheDataFolderThatHoldsAKey) {
     dir.scrivi("data/Thumbs.db", std::string("\0\1binary", 8));
     dir.scrivi("data/CN12A_20250050715.TXT", "Cind\r\n");
     const StazioneTrovata s = trova_stazione(dir.prefisso("data"));
-    EXPECT_EQ(s.tipo_stazione, 2);
-    EXPECT_EQ(s.etichette_ore[23], "23");
+    EXPECT_EQ(tipo_di(s.tipo), 2);
     for (const auto& a : s.avvisi)
         EXPECT_NE(a.text.find("holds no station key; skipped"), std::string::npos);
 
     const StazioneTrovata assente = trova_stazione(dir.prefisso("missing"));
-    EXPECT_EQ(assente.tipo_stazione, 0);
+    EXPECT_EQ(tipo_di(assente.tipo), 0);
     EXPECT_EQ(assente.esaminati, 0);
     EXPECT_EQ(assente.illeggibili, 1);  // the data folder is expected to be there
     ASSERT_EQ(assente.avvisi.size(), 1u);
@@ -89,27 +100,29 @@ TEST(StationRecognition, FromTheFirstFileOfTheDataFolderThatHoldsAKey) {
 
 TEST(SoundingNames, OneRoomForTheWholeDayGivesEveryNameInTriedOrder) {
     struct Caso {
-        std::int16_t tipo;
+        TipoStazione tipo;
         const char *primo, *mezzanotte, *dopo, *ultimo;  // names 1, 60, 61 and 1440
     };
     const Caso casi[] = {
-        {1, "data/25005A01.TXT", "data/25005A00.TXT", "data/25005B01.TXT", "data/25005X00.TXT"},
-        {2, "data/CN12A_20250050001.TXT", "data/CN12A_20250050000.TXT",
+        {TipoStazione::lettere, "data/25005A01.TXT", "data/25005A00.TXT", "data/25005B01.TXT",
+         "data/25005X00.TXT"},
+        {TipoStazione::cn12a, "data/CN12A_20250050001.TXT", "data/CN12A_20250050000.TXT",
          "data/CN12A_20250050101.TXT", "data/CN12A_20250052300.TXT"},
-        {4, "data/ES056_2025005000100.TXT", "data/ES056_2025005000000.TXT",
+        {TipoStazione::es056, "data/ES056_2025005000100.TXT", "data/ES056_2025005000000.TXT",
          "data/ES056_2025005010100.TXT", "data/ES056_2025005230000.TXT"},
     };
     for (const Caso& c : casi) {
-        NomiSondaggio nomi(c.tipo, "data/", "012025", "005");
+        NomiSondaggio nomi(c.tipo, "data/", 2025y / 1 / 5);
         std::vector<std::string> giorno;
         for (const OraMinuto quando : ordine_sondaggi()) giorno.push_back(nomi.nome(quando));
         EXPECT_EQ(giorno[0], c.primo);
         EXPECT_EQ(giorno[59], c.mezzanotte);  // minute 00 is tried after minute 59
         EXPECT_EQ(giorno[60], c.dopo);
         EXPECT_EQ(giorno[1439], c.ultimo);
-        EXPECT_EQ(std::set<std::string>(giorno.begin(), giorno.end()).size(), 1440u) << c.tipo;
+        EXPECT_EQ(std::set<std::string>(giorno.begin(), giorno.end()).size(), 1440u)
+            << numero(c.tipo);
     }
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::curves

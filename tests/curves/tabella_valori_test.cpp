@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace ftes {
+namespace ftes::curves {
 namespace {
 
 Sondaggio sondaggio(int minuto, Osservazione::Tipo tipo, double decimi = 0) {
@@ -62,4 +62,4 @@ TEST(ValuesTable, EveryValueAndForecastAsOneDecimalOfMegahertz) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::curves

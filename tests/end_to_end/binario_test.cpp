@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/file_system.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "reports/registro.h"
 #include "support/cartella_temporanea.h"
 #include "support/gif.h"
@@ -158,7 +159,7 @@ TEST_F(Stazione, TheLogKeepsEachRunsReportWithinItsBoundAndNeverChangesTheRun) {
     // Runs older than the bound allows, written before: the oldest go, whole.
     std::string vecchie;
     int ultima = 0;
-    for (; vecchie.size() < max_registro; ++ultima) {
+    for (; vecchie.size() < reports::max_registro; ++ultima) {
         vecchie += "== ftes-charts 0 run " + std::to_string(ultima) + ": exit status 0 (x)" + fine +
                    std::string(200, '.') + fine;
     }
@@ -167,7 +168,7 @@ TEST_F(Stazione, TheLogKeepsEachRunsReportWithinItsBoundAndNeverChangesTheRun) {
     EXPECT_EQ(e.stato, 0);
     EXPECT_EQ(e.err, "") << "the log is no reason to speak";
     const std::string testo = test::leggi_file(log);
-    EXPECT_LE(testo.size(), max_registro);
+    EXPECT_LE(testo.size(), reports::max_registro);
     EXPECT_EQ(testo.find("run 0:"), std::string::npos);
     EXPECT_NE(testo.find("run " + std::to_string(ultima - 1) + ":"), std::string::npos)
         << "the newest old runs stay";

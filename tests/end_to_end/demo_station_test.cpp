@@ -43,15 +43,15 @@ TEST(DemoStation, SoundingFilesTheBatchReadsAndChartsOnEveryDay) {
         std::vector<std::string> righe;
         for (auto l = r.next_line(); l && *l; l = r.next_line()) righe.push_back(**l);
         ASSERT_GE(righe.size(), 8u) << f.path();
-        EXPECT_EQ(tipo_da_chiave(righe[0]), 2);
-        const Osservazione o = leggi_osservazione(righe[7]);
-        if (o.tipo == Osservazione::Tipo::valore) {
+        EXPECT_EQ(curves::tipo_da_chiave(righe[0]), curves::TipoStazione::cn12a);
+        const curves::Osservazione o = curves::leggi_osservazione(righe[7]);
+        if (o.tipo == curves::Osservazione::Tipo::valore) {
             ++valori;
             EXPECT_GE(o.valore, 20);
             EXPECT_LE(o.valore, 120);
         }
-        nessuno += o.tipo == Osservazione::Tipo::nessuno_strato;
-        non_disponibili += o.tipo == Osservazione::Tipo::non_disponibile;
+        nessuno += o.tipo == curves::Osservazione::Tipo::nessuno_strato;
+        non_disponibili += o.tipo == curves::Osservazione::Tipo::non_disponibile;
         ++file;
     }
     // Every 15 minutes for six days, less the few soundings that never arrived.

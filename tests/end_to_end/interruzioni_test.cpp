@@ -13,16 +13,34 @@
 #include <vector>
 
 #include "batch/archivio.h"
+#include "reports/manifesto.h"
 #include "support/stazione_di_prova.h"
 
 namespace ftes {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono;
 using test::esegui;
+
+struct Giorno;
 
 class Interruzioni : public test::StazioneDiProva {
   protected:
+    // Each day of the archive by its name (yyyyddd): its copy, its table and its index entry.
+    std::map<std::string, struct Giorno> giorni() const;
+    // The entries of the archive's index of both months, by their copy's name.
+    std::map<std::string, batch::VoceArchivio> voci() const {
+        using namespace std::chrono;
+        std::map<std::string, batch::VoceArchivio> tutte;
+        for (const year_month mese : {2024y / December, 2025y / January}) {
+            const auto lette =
+                batch::leggi_indice(test::leggi_file(archivio() / batch::nome_indice(mese)), mese);
+            if (!lette) continue;
+            for (const batch::VoceArchivio& v : *lette) tutte[v.file] = v;
+        }
+        return tutte;
+    }
     // New soundings on each of the six days and December's forecast: every chart changes.
     void nuovi_dati() {
         for (const char* giorno :
@@ -35,6 +53,26 @@ class Interruzioni : public test::StazioneDiProva {
         dir.scrivi("base/122024.txt", "forecast\r\n" + riga + "\r\n");
     }
 };
+
+// One day of the archive as it stands: its copy, its table and its index entry.
+struct Giorno {
+    std::string gif, csv;
+    std::optional<batch::VoceArchivio> voce;
+};
+
+std::map<std::string, Giorno> Interruzioni::giorni() const {
+    const auto indice = voci();
+    std::map<std::string, Giorno> m;
+    for (const auto& f : fs::directory_iterator(archivio())) {
+        const std::string n = f.path().filename().string();
+        if (!n.ends_with(".gif")) continue;
+        Giorno g{test::leggi_file(f.path()),
+                 test::leggi_file(archivio() / (n.substr(0, 7) + ".csv")), std::nullopt};
+        if (const auto v = indice.find(n); v != indice.end()) g.voce = v->second;
+        m[n.substr(0, 7)] = std::move(g);
+    }
+    return m;
+}
 
 TEST_F(Interruzioni, TheArchiveIsOnTheDiskBeforeItsRenameAndItsFolderRightAfter) {
     const auto strace = test::strace_utilizzabile();
@@ -110,100 +148,169 @@ TEST_F(Interruzioni, TheArchiveIsOnTheDiskBeforeItsRenameAndItsFolderRightAfter)
               12);
 }
 
-TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheNextRunTidiesUp) {
-    ASSERT_EQ(esegui(dir.percorso(), "--date 2025-01-05").stato, 0);
-    const auto vecchi = pubblicati();
-    ASSERT_EQ(vecchi.size(), 12u);
-    nuovi_dati();
-    // The charts a whole run draws from the new data, and the station as the killed runs find
-    // it: old charts, new data.
+TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreement) {
+    // Each kind of run is killed at points across it, on a station whose charts it changes; the
+    // next run, of the same kind, ends what it left.
+    struct Corsa {
+        const char* cosa;
+        std::vector<std::string> argomenti;
+        int rinomine, scritture, rimozioni, flush;
+    };
+    const Corsa corse[] = {
+        // Six current charts; six archive copies each with its journal, index and table.
+        {"a daily run", {"--date", "2025-01-05"}, 30, 36, 18, 12},
+        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 28, 36, 21, 14},
+    };
+    test::CartellaTemporanea iniziale;
+    test::copia_cartella(dir.percorso(), iniziale.percorso());
+    for (const Corsa& c : corse) {
+        fs::remove_all(dir.percorso());
+        test::copia_cartella(iniziale.percorso(), dir.percorso());
+        test::CartellaTemporanea copie;
+        const fs::path modello = copie.percorso() / "modello";
+        // The archive as an earlier run left it, and the station's new data.
+        ASSERT_EQ(test::esegui_programma(FTES_BINARY, c.argomenti, dir.percorso()).stato, 0);
+        const auto vecchi = giorni();
+        nuovi_dati();
+        test::copia_cartella(dir.percorso(), modello);
+        ASSERT_EQ(test::esegui_programma(FTES_BINARY, c.argomenti, dir.percorso()).stato, 0);
+        const auto nuovi = giorni();
+        const auto grafici_nuovi = pubblicati();
+
+        std::vector<std::string> punti;
+        const auto da_uno_a = [&](const char* f, int n) {
+            for (int k = 1; k <= n; ++k) punti.push_back(std::string(f) + ":" + std::to_string(k));
+        };
+        da_uno_a("rename", c.rinomine);
+        da_uno_a("write", c.scritture);
+        da_uno_a("unlink", c.rimozioni);
+        da_uno_a("fdatasync", c.flush);
+        da_uno_a("fsync", c.flush);
+        da_uno_a("flock", 12);
+        for (int n : {1, 2, 3, 5, 8, 13, 1500, 4500, 7500, 8660, 8700}) {
+            punti.push_back("open:" + std::to_string(n));
+        }
+        int uccisi = 0;
+        for (const std::string& punto : punti) {
+            fs::remove_all(dir.percorso());
+            test::copia_cartella(modello, dir.percorso());
+            std::vector<std::string> ambiente = {"LD_PRELOAD=" FTES_INTERRUTTORE,
+                                                 "FTES_UCCIDI=" + punto,
+                                                 "ASAN_OPTIONS=verify_asan_link_order=0"};
+            const auto e =
+                test::esegui_programma(FTES_BINARY, c.argomenti, dir.percorso(), ambiente);
+            uccisi += e.stato == -1;
+            const std::string dove = std::string(c.cosa) + " killed at " + punto;
+            // Every chart whole, and every day's copy, table and entry of one drawing, but the
+            // day whose journal the next run ends.
+            for (const auto& [nome, g] : giorni()) {
+                const Giorno& v = vecchi.at(nome);
+                const Giorno& n = nuovi.at(nome);
+                ASSERT_TRUE(g.gif == v.gif || g.gif == n.gif) << dove << ": " << nome;
+                if (fs::exists(archivio() / ("." + nome + ".journal"))) continue;
+                const Giorno& atteso = g.gif == v.gif ? v : n;
+                EXPECT_EQ(g.csv, atteso.csv) << dove << ": the table of " << nome;
+                ASSERT_TRUE(g.voce && atteso.voce) << dove << ": " << nome;
+                EXPECT_EQ(g.voce->valori, atteso.voce->valori) << dove << ": " << nome;
+                EXPECT_EQ(g.voce->assenze, atteso.voce->assenze) << dove << ": " << nome;
+            }
+            const auto e2 = test::esegui_programma(FTES_BINARY, c.argomenti, dir.percorso());
+            EXPECT_EQ(e2.stato, 0) << dove << e2.err;
+            EXPECT_EQ(pubblicati(), grafici_nuovi) << "after " << dove;
+            for (const auto& [nome, g] : giorni()) {
+                EXPECT_EQ(g.csv, nuovi.at(nome).csv) << "after " << dove << ": " << nome;
+                EXPECT_EQ(g.voce->valori, nuovi.at(nome).voce->valori) << "after " << dove;
+            }
+            EXPECT_EQ(avanzi(), std::set<std::string>{}) << "after " << dove;
+        }
+        EXPECT_GT(uccisi, static_cast<int>(punti.size()) * 3 / 4) << c.cosa;
+    }
+}
+
+TEST_F(Interruzioni, ThePageNeverNamesADayItsChartsDoNotShow) {
+    // The charts of the 4th in place, with their manifest; the killed run charts the 5th.
+    ASSERT_EQ(esegui(dir.percorso(), "--date 2025-01-04 --manifest").stato, 0);
+    const auto del_quattro = pubblicati();
     test::CartellaTemporanea copie;
     const fs::path modello = copie.percorso() / "modello";
     test::copia_cartella(dir.percorso(), modello);
-    ASSERT_EQ(esegui(dir.percorso(), "--date 2025-01-05").stato, 0);
-    const auto nuovi = pubblicati();
-    for (const auto& [nome, byte] : nuovi) ASSERT_TRUE(byte != vecchi.at(nome)) << nome;
-    std::map<std::string, VoceArchivio> voci_nuove;
-    for (const char* mese : {"2024-12", "2025-01"}) {
-        for (const VoceArchivio& v :
-             leggi_indice(test::leggi_file(archivio() / (std::string(mese) + ".json")))) {
-            voci_nuove[v.file] = v;
-        }
-    }
-
-    // Kill points across a run: every rename, flush, write and lock, the removals, and opens
-    // from the first to the last.
-    std::vector<std::string> punti;
-    // Six current charts, and six archive copies each after its index.
-    for (int n = 1; n <= 18; ++n) punti.push_back("rename:" + std::to_string(n));
-    for (int n = 1; n <= 12; ++n) {
-        punti.push_back("fdatasync:" + std::to_string(n));
-        punti.push_back("fsync:" + std::to_string(n));
-    }
-    for (int n = 1; n <= 13; ++n) punti.push_back("flock:" + std::to_string(n));
-    for (int n = 1; n <= 18; ++n) punti.push_back("write:" + std::to_string(n));
-    for (int n = 1; n <= 12; ++n) punti.push_back("unlink:" + std::to_string(n));
-    for (int n : {1, 2, 3, 5, 8, 13, 1500, 3000, 4500, 6000, 7500, 8660, 8680, 8700, 8720}) {
-        punti.push_back("open:" + std::to_string(n));
-    }
-    for (int n : {1, 10, 30, 60, 100, 150}) punti.push_back("close:" + std::to_string(n));
-    int uccisi = 0;
-    for (const std::string& punto : punti) {
-        fs::remove_all(dir.percorso());
-        test::copia_cartella(modello, dir.percorso());
-        const auto e =
-            test::esegui_programma(FTES_BINARY, {"--date", "2025-01-05"}, dir.percorso(),
-                                   {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_UCCIDI=" + punto,
-                                    "ASAN_OPTIONS=verify_asan_link_order=0"});
-        uccisi += e.stato == -1;
-        const auto dopo = pubblicati();
-        ASSERT_EQ(dopo.size(), 12u) << punto;
-        for (const auto& [nome, byte] : dopo) {
-            EXPECT_TRUE(byte == vecchi.at(nome) || byte == nuovi.at(nome))
-                << "killed at " << punto << ": " << nome << " is neither whole chart";
-        }
-        // The index never tells of less than a copy in place holds: a copy already the new
-        // chart has its new entry.
-        for (const char* mese : {"2024-12", "2025-01"}) {
-            for (const VoceArchivio& v :
-                 leggi_indice(test::leggi_file(archivio() / (std::string(mese) + ".json")))) {
-                const std::string nome = "base/previous_ftEs_plots/" + v.file;
-                if (dopo.at(nome) == nuovi.at(nome)) {
-                    EXPECT_TRUE(v == voci_nuove.at(v.file) ||
-                                (v.valori == voci_nuove.at(v.file).valori &&
-                                 v.assenze == voci_nuove.at(v.file).assenze))
-                        << "killed at " << punto << ": the index of " << v.file;
-                }
+    ASSERT_EQ(esegui(dir.percorso(), "--date 2025-01-05 --manifest").stato, 0);
+    const auto del_cinque = pubblicati();
+    int uccisi = 0, senza = 0;
+    for (const char* f : {"rename", "unlink", "write", "open"}) {
+        for (int n = 1; n <= (std::string(f) == "open" ? 80 : 40);
+             n += (std::string(f) == "open" ? 7 : 1)) {
+            const std::string punto = std::string(f) + ":" + std::to_string(n);
+            fs::remove_all(dir.percorso());
+            test::copia_cartella(modello, dir.percorso());
+            const auto e = test::esegui_programma(
+                FTES_BINARY, {"--date", "2025-01-05", "--manifest"}, dir.percorso(),
+                {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_UCCIDI=" + punto,
+                 "ASAN_OPTIONS=verify_asan_link_order=0"});
+            if (e.stato != -1) continue;
+            ++uccisi;
+            const std::string manifesto = test::leggi_file(web() / "plotftEs.json");
+            if (manifesto.empty()) {
+                ++senza;
+                continue;
+            }
+            // A manifest there names, for each slot, the day of the chart in place.
+            const auto mostrati = reports::giorni_mostrati(manifesto);
+            for (int slot = 1; slot <= 6; ++slot) {
+                const std::string nome = "web/plotftEs" + std::to_string(slot) + ".gif";
+                const auto giorno = mostrati[static_cast<std::size_t>(slot - 1)];
+                ASSERT_TRUE(giorno) << punto;
+                const auto& attesi =
+                    *giorno == std::chrono::year_month_day{std::chrono::sys_days{2025y / 1 / 4} -
+                                                           std::chrono::days{6 - slot}}
+                        ? del_quattro
+                        : del_cinque;
+                EXPECT_EQ(test::leggi_file(dir.percorso() / nome), attesi.at(nome))
+                    << "killed at " << punto << ": the manifest names another day for " << nome;
             }
         }
-        const auto e2 = esegui(dir.percorso(), "--date 2025-01-05");
-        EXPECT_EQ(e2.stato, 0) << punto;
-        EXPECT_EQ(pubblicati(), nuovi) << "after " << punto;
-        EXPECT_EQ(avanzi(), std::set<std::string>{}) << "after " << punto;
     }
-    EXPECT_GT(uccisi, static_cast<int>(punti.size()) * 3 / 4);  // the points lie inside a run
+    EXPECT_GT(uccisi, 40);
+    EXPECT_GT(senza, 0);
 }
 
-TEST_F(Interruzioni, TemporariesOfAKilledBackfillAreSweptByTheNextRunThatWritesThere) {
-    // Killed just before the archive copy of its third day takes its name (each day's table
-    // of values, then its index, are renamed into place before its copy).
+TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWritesThere) {
+    // Killed just before the archive copy of its third day takes its name (each day's journal,
+    // then its index, are renamed into place before its copy, and its table after it).
     const auto e = test::esegui_programma(FTES_BINARY, {"--backfill", "2017-05-20..2017-05-25"},
                                           dir.percorso(),
-                                          {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_UCCIDI=rename:9",
+                                          {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_UCCIDI=rename:11",
                                            "ASAN_OPTIONS=verify_asan_link_order=0"});
     ASSERT_EQ(e.stato, -1);
-    const auto rimasti = avanzi();
-    ASSERT_EQ(rimasti.size(), 2u);
-    EXPECT_TRUE(rimasti.begin()->starts_with(".2017142.gif.") &&
-                rimasti.begin()->ends_with(".tmp"));
-    EXPECT_TRUE(rimasti.rbegin()->starts_with("grafico6.") && rimasti.rbegin()->ends_with(".bmp"));
-    // No daily run ever writes that day again; it removes the temporary all the same.
+    const std::set<std::string> lasciati = avanzi();
+    const std::vector<std::string> rimasti(lasciati.begin(), lasciati.end());
+    ASSERT_EQ(rimasti.size(), 4u) << ::testing::PrintToString(rimasti);
+    EXPECT_TRUE(rimasti[0].starts_with(".2017142.csv.") && rimasti[0].ends_with(".tmp"));
+    EXPECT_TRUE(rimasti[1].starts_with(".2017142.gif.") && rimasti[1].ends_with(".tmp"));
+    EXPECT_EQ(rimasti[2], ".2017142.journal");
+    EXPECT_TRUE(rimasti[3].starts_with("grafico6.") && rimasti[3].ends_with(".bmp"));
+    // The index already names the day whose copy never came.
+    const auto prima = batch::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
+                                           std::chrono::year{2017} / std::chrono::May);
+    ASSERT_TRUE(prima);
+    EXPECT_EQ(prima->size(), 3u);
+    // No daily run ever writes that day again; it ends its writing all the same: the copy never
+    // came, so the entry goes, and the temporaries with it.
     const auto giornaliera = esegui(dir.percorso(), "--date 2025-01-05 --verbose");
-    EXPECT_EQ(giornaliera.stato, 0);
+    EXPECT_EQ(giornaliera.stato, 0) << giornaliera.err;
     EXPECT_EQ(avanzi(), std::set<std::string>{});
-    EXPECT_NE(giornaliera.err.find("1 temporary file left by a stopped run removed"),
+    EXPECT_NE(giornaliera.err.find("2 temporary files left by a stopped run removed"),
               std::string::npos)
         << giornaliera.err;
+    EXPECT_NE(giornaliera.err.find("the archive copy of 22/05/2017 was being written by a stopped "
+                                   "run: the copy is the old one"),
+              std::string::npos)
+        << giornaliera.err;
+    const auto dopo = batch::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
+                                          std::chrono::year{2017} / std::chrono::May);
+    ASSERT_TRUE(dopo);
+    EXPECT_EQ(dopo->size(), 2u);
+    EXPECT_FALSE(fs::exists(archivio() / "2017142.gif"));
 }
 
 TEST_F(Interruzioni, ARunStoppedBeforeItsEndLeavesItsStartAloneInTheLog) {

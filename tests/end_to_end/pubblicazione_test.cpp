@@ -93,8 +93,7 @@ TEST_F(Pubblicazione, EachFailingStepLeavesWhatItsPredecessorsDid) {
     fs::create_directory(web());
     fs::remove_all(base());
     EXPECT_EQ(esegui(dir.percorso(), "--date 2025-01-02").stato, 1);
-    EXPECT_TRUE(test::nomi_in(web()).empty() ||
-                test::nomi_in(web()) == std::set<std::string>{".ftes-charts.lock"});
+    for (const std::string& n : test::nomi_in(web())) EXPECT_TRUE(test::e_file_del_turno(n)) << n;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/file_system.h"
+#include "platform/turn.h"
 #include "support/stazione_di_prova.h"
 
 namespace ftes {
@@ -20,11 +20,7 @@ namespace fs = std::filesystem;
 using test::esegui;
 using Turni = test::StazioneDiProva;
 
-// stderr as Linux writes it: Windows ends its lines with CR LF.
-std::string senza_cr(std::string testo) {
-    std::erase(testo, '\r');
-    return testo;
-}
+using test::senza_cr;
 
 // Every chart a finished run leaves in the web and archive folders, by path within the station.
 std::map<std::string, std::string> grafici(const fs::path& stazione) {
@@ -40,14 +36,17 @@ std::map<std::string, std::string> grafici(const fs::path& stazione) {
 
 TEST_F(Turni, ARunThatCannotHaveItsTurnGivesUpWritingNothing) {
     platform::Turn altra_corsa = platform::Turn::open({dir.prefisso("base"), dir.prefisso("web")});
-    ASSERT_TRUE(*altra_corsa.acquire(std::chrono::milliseconds(0)));
+    ASSERT_EQ(altra_corsa.acquire(std::chrono::milliseconds(0)).state,
+              platform::Turn::State::taken);
     // The refusal names the first turn file the run waited on: the two are taken in an order
     // of their own (the file system's), the same for every run.
     const auto rifiuto = [&](const std::string& err, const std::string& seguito) {
         for (const char* cartella : {"base", "web"}) {
             const std::string turno = test::nativo(std::string(cartella) + "/.ftes-charts.lock");
             if (senza_cr(err) == "ftes-charts: run lock: " + turno +
-                                     ": another run of this station kept its turn for 1 s; " +
+                                     ": another run of this station kept its turn for 1 s (a "
+                                     "run that writes this folder: the daily or live run, a "
+                                     "backfill, or a run started from another station folder); " +
                                      seguito + "\n") {
                 return true;
             }
@@ -62,10 +61,8 @@ TEST_F(Turni, ARunThatCannotHaveItsTurnGivesUpWritingNothing) {
         esegui(dir.percorso(), "--backfill 2025-01-01..2025-01-05 --wait 1");
     EXPECT_EQ(recupero.stato, 4);
     // A backfill writes in the base folder alone, and waits on its turn there.
-    EXPECT_EQ(senza_cr(recupero.err),
-              "ftes-charts: run lock: " + test::nativo("base/.ftes-charts.lock") +
-                  ": another run of this station kept its turn for 1 s; backfill stopped before "
-                  "01/01/2025\n");
+    EXPECT_TRUE(rifiuto(recupero.err, "backfill stopped before 01/01/2025")) << recupero.err;
+    EXPECT_NE(recupero.err.find(test::nativo("base/")), std::string::npos) << recupero.err;
     EXPECT_EQ(pubblicati().size(), 0u);
     EXPECT_EQ(avanzi(), std::set<std::string>{});
 
@@ -119,14 +116,26 @@ TEST_F(Turni, RunsFromTwoFoldersThatWriteTheSameFoldersNeverMixTheirCharts) {
 
 TEST_F(Turni, AVarnelIniReplacedByRenameDuringABackfillLetsNoRunIn) {
     // The turn is on the folders a run writes, not on varnel.ini: an editor (or sed -i) that
-    // writes a new file over it changes nothing.
+    // writes a new file over it changes nothing. Two years of archive (three months under Wine,
+    // where a chart costs far more), and time enough for them on a slow machine: a minute, and
+    // a second for each day of the range.
+#ifdef _WIN32
+    const std::string giorni = "2024-10-01..2025-01-04";
+    const auto limite = std::chrono::seconds(60 + 96);
+#else
+    const std::string giorni = "2023-01-01..2025-01-04";
+    const auto limite = std::chrono::seconds(60 + 735);
+#endif
+    const std::string primo = "base/previous_ftEs_plots/" + std::string(giorni.substr(0, 4)) +
+                              (giorni.substr(5, 2) == "01" ? "001" : "275") + ".gif";
     std::atomic<bool> finito{false};
     test::Esito recupero;
     std::thread lungo([&] {
-        recupero = esegui(dir.percorso(), "--backfill 2023-01-01..2025-01-04");
+        recupero =
+            test::esegui_programma(FTES_BINARY, {"--backfill", giorni}, dir.percorso(), {}, limite);
         finito = true;
     });
-    while (!fs::exists(archivio() / "2023001.gif") && !finito) {
+    while (!fs::exists(dir.percorso() / primo) && !finito) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     dir.scrivi("varnel.ini.new", test::leggi_file(dir.percorso() / "varnel.ini"));
@@ -204,7 +213,8 @@ TEST_F(Turni, AFileSystemThatGivesNoLockIsSaidToAndTheChartsArePublished) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_TRUE(err.starts_with("ftes-charts: run lock: "));
         EXPECT_NE(err.find(": cannot lock: "), std::string::npos) << err;
-        EXPECT_NE(err.find("the run goes on without its turn"), std::string::npos) << err;
+        EXPECT_NE(err.find("the run goes on without its turn in these folders"), std::string::npos)
+            << err;
         EXPECT_EQ(err.find("another run of this station kept"), std::string::npos) << err;
         EXPECT_EQ(pubblicati().size(), 12u) << errore;
         EXPECT_NE(test::leggi_file(dir.percorso() / "m.prom")
@@ -215,6 +225,21 @@ TEST_F(Turni, AFileSystemThatGivesNoLockIsSaidToAndTheChartsArePublished) {
                 .find("without_turn{station=\"" + dir.percorso().filename().string() + "\"} 1"),
             std::string::npos);
     }
+}
+
+TEST_F(Turni, AFolderWithoutLocksLetsGoOfNoTurnTheRunHolds) {
+    // The web folder on a share that gives no lock, the base folder on a disk that does and
+    // whose turn another run holds: the run waits for that turn, as ever.
+    const auto strace = test::strace_utilizzabile();
+    if (!strace) GTEST_SKIP() << "strace is not installed or cannot trace here";
+    platform::Turn altra_corsa = platform::Turn::open({dir.prefisso("base")});
+    ASSERT_EQ(altra_corsa.acquire(std::chrono::milliseconds(0)).state,
+              platform::Turn::State::taken);
+    const test::Esito e =
+        test::esegui_con_guasto(*strace, dir.percorso(), {"web/.ftes-charts.lock"}, "flock",
+                                "ENOLCK", "--date 2025-01-05 --wait 1");
+    EXPECT_EQ(e.stato, 4) << e.err;
+    EXPECT_EQ(pubblicati().size(), 0u);
 }
 
 #endif

@@ -296,10 +296,23 @@ TEST(ExportNames, CurrentArchiveAndTemporaryNames) {
     EXPECT_EQ(esportazione::nome_bmp_temporaneo("b/", 3),
               "b/grafico3." + platform::run_mark() + ".bmp");
     EXPECT_EQ(esportazione::nome_gif_corrente("w/", 6), "w/plotftEs6.gif");
-    EXPECT_EQ(esportazione::nome_gif_archivio("b/", "032024", "061"),
+    using namespace std::chrono;
+    EXPECT_EQ(esportazione::nome_gif_archivio("b/", 2024y / 3 / 1),
               "b/" + test::nativo("previous_ftEs_plots/2024061.gif"));
-    EXPECT_EQ(esportazione::nome_gif_archivio("", "122024", "366"),
+    EXPECT_EQ(esportazione::nome_gif_archivio("", 2024y / 12 / 31),
               test::nativo("previous_ftEs_plots/2024366.gif"));
+    EXPECT_EQ(esportazione::nome_csv_archivio("", 2025y / 1 / 5),
+              test::nativo("previous_ftEs_plots/2025005.csv"));
+}
+
+TEST(GifEncoding, TheGiflibItWasBuiltWithIsOneItsCompressorWasCheckedAgainst) {
+    const int v = esportazione::versione_giflib();
+    EXPECT_TRUE(esportazione::giflib_conosciuta())
+        << "giflib " << v / 100 << "." << v % 100
+        << " is not 5.1 or 5.2: the GIF compressor relies on what EGifPutImageDesc, EGifPutCode "
+           "and EGifCloseFile do in those (see export/codifica_gif.h). Check that "
+           "GifEncoding.EveryPictureIsTheGifGiflibWritesFromItsPixels passes with it, then widen "
+           "giflib_conosciuta(); or build with -DFTES_GIFLIB_COMPRESSOR=ON.";
 }
 
 TEST(ExportNames, WhatAKilledRunLeavesIsKnownInEachFolder) {
@@ -316,6 +329,9 @@ TEST(ExportNames, WhatAKilledRunLeavesIsKnownInEachFolder) {
         {".2025005.gif." + m + ".tmp", false, true, false},
         {".2025005.gif.tmp", false, true, false},
         {".2025-01.json." + m + ".tmp", false, true, false},
+        {".2025005.csv." + m + ".tmp", false, true, false},
+        {".2025005.journal", false, false, false},  // a journal is ended, never swept
+        {"..2025005.journal." + m + ".tmp", false, true, false},
         {".plotftEs6.gif." + m + ".tmp", false, false, true},
         {".plotftEs.json." + m + ".tmp", false, false, true},
         {"2025005.gif", false, false, false},

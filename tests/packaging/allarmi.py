@@ -9,8 +9,10 @@ as a daily station's (one run a day) and once as a live station's (a run every 1
 promtool's clock starts at 1970-01-01: every timestamp is shifted by the same whole number of
 days, which the rules, made of differences of times, cannot tell. A healthy station raises no
 alert; a station without a sounding today raises "no observation" only after a run past noon
-UT; missing, vanished and stopped metrics raise theirs. Every alert has a description that
-says what to run.
+UT; missing, vanished and stopped metrics raise theirs, and a stopped live station keeps its
+alert up every hour of the two days after its last run. A station whose sounding folder holds
+no station's files, or whose every run of a day failed, raises its own. Every alert has a
+description that says what to run.
 
 Usage: allarmi.py BINARY DEMO_GENERATOR RULES   (exit 77 when promtool or faketime is missing)
 """
@@ -133,7 +135,8 @@ try:
     base = int(base_ut.timestamp())
     quiete = ("FtesChartsNoObservationToday", "FtesChartsNoSuccessfulRun",
               "FtesChartsRunsStopped", "FtesChartsStationMetricsGone",
-              "FtesChartsNotPublished", "FtesChartsInputsUnreadable", "FtesChartsTurnRefused")
+              "FtesChartsNotPublished", "FtesChartsInputsUnreadable", "FtesChartsTurnRefused",
+              "FtesChartsStationNotRecognised", "FtesChartsFailingForADay")
     for tz in ("UTC", "Europe/Rome", "America/Santiago"):
         for ora in (0, 12, 23):
             istante = dt.datetime.combine(giorno, dt.time(ora, 10), dt.timezone.utc)
@@ -150,18 +153,21 @@ try:
                      for alert in quiete]),
             })
             # A live station: a run every 10 minutes up to this one. Nothing fires while it
-            # runs; once its runs stop, "runs stopped" and then "no successful run" do.
-            totali = (r + 3 * 3600) // DIECI_MINUTI
+            # runs; once its runs stop, "runs stopped" and then "no successful run" do, and
+            # stay up every hour of the two days after, while its metrics still tell of it.
+            totali = (r + 49 * 3600) // DIECI_MINUTI
             prove.append({
                 "interval": "10m",
                 "input_series": serie_tenute(campioni, base, totali, ultima_corsa=r),
                 "alert_rule_test": verifiche(
                     [(r + 300, alert, []) for alert in quiete] +
-                    [(r + 3600, "FtesChartsRunsStopped",
-                      [atteso("FtesChartsRunsStopped", stazione)]),
-                     (r + 3600, "FtesChartsNoSuccessfulRun", []),
-                     (r + 5400, "FtesChartsNoSuccessfulRun",
-                      [atteso("FtesChartsNoSuccessfulRun", stazione)])]),
+                    [(r + ore * 3600, "FtesChartsRunsStopped",
+                      [atteso("FtesChartsRunsStopped", stazione)]) for ore in range(1, 49)] +
+                    [(r + 3600, "FtesChartsNoSuccessfulRun", [])] +
+                    [(r + 5400, "FtesChartsNoSuccessfulRun",
+                      [atteso("FtesChartsNoSuccessfulRun", stazione)])] +
+                    [(r + ore * 3600, "FtesChartsNoSuccessfulRun",
+                      [atteso("FtesChartsNoSuccessfulRun", stazione)]) for ore in range(2, 49)]),
             })
 
     # A station with no sounding today: "no observation" after a run past noon UT, and not
@@ -215,6 +221,23 @@ try:
              ("FtesChartsNotPublished", "FtesChartsInputsUnreadable", "FtesChartsTurnRefused")] +
             [(t, a, []) for t in (0, 1200) for a in
              ("FtesChartsNotPublished", "FtesChartsInputsUnreadable", "FtesChartsTurnRefused")]),
+    })
+
+    # A data folder without the station's files: every run ends with status 3 and no station
+    # recognised, which raises its alert at once, and that of a day of failed runs after a day.
+    prove.append({
+        "interval": "10m",
+        "input_series": [
+            {"series": 'ftes_charts_station_not_recognised{station="rome"}', "values": "1x200"},
+            {"series": 'ftes_charts_last_run_exit_status{station="rome"}', "values": "3x200"},
+            {"series": 'ftes_charts_last_run_exit_status{station="milano"}',
+             "values": "3x100 0x100"}],
+        "alert_rule_test": verifiche([
+            (600, "FtesChartsStationNotRecognised",
+             [atteso("FtesChartsStationNotRecognised", "rome")]),
+            (12 * 3600, "FtesChartsFailingForADay", []),
+            (25 * 3600, "FtesChartsFailingForADay",
+             [atteso("FtesChartsFailingForADay", "rome")])]),
     })
 
     shutil.copy(RULES, os.path.join(lavoro, "ftes-charts.rules.yml"))

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/file_system.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <thread>
 
+#include "platform/console.h"
 #include "support/cartella_temporanea.h"
 #include "support/piantati.h"
 #include "support/processo.h"
@@ -279,66 +281,38 @@ TEST(ReplacementFile, ALinkAtTheTargetIsReplacedNotFollowed) {
     }
 }
 
-TEST(Turn, OneHolderAtATimeForAFolderNamedAnyWay) {
-    test::CartellaTemporanea dir;
-    dir.crea_cartella("base");
-    dir.crea_cartella("web");
-    const std::string base = dir.prefisso("base"), web = dir.prefisso("web");
-    {
-        Turn primo = Turn::open({base, web});
-        // The same folder named again, and through another path: one turn.
-        Turn secondo = Turn::open({test::nativo(dir.prefisso() + "web/../web/"), base, base});
-        EXPECT_EQ(secondo.paths().size(), 2u);
-        ASSERT_TRUE(*primo.acquire(std::chrono::milliseconds(0)));
-        EXPECT_FALSE(*secondo.acquire(std::chrono::milliseconds(50)));
-        // Only the web folder in common is enough to wait.
-        Turn solo_web = Turn::open({web});
-        EXPECT_FALSE(*solo_web.acquire(std::chrono::milliseconds(0)));
-        primo.release();
-        EXPECT_TRUE(*secondo.acquire(std::chrono::milliseconds(0)));
-    }
-    EXPECT_TRUE(*Turn::open({base}).acquire(std::chrono::milliseconds(0)));
-    // A folder whose turn file cannot be made is left out, and named.
-    Turn senza = Turn::open({dir.prefisso("missing"), base});
-    ASSERT_EQ(senza.left_out().size(), 1u);
-    EXPECT_EQ(senza.paths().size(), 1u);
-    EXPECT_TRUE(*senza.acquire(std::chrono::milliseconds(0)));
-}
-
-TEST(Turn, ARunThatWaitsGetsInBetweenTheDaysOfABackfill) {
-    test::CartellaTemporanea dir;
-    const std::string base = dir.prefisso();
-    Turn recupero = Turn::open({base});
-    ASSERT_TRUE(*recupero.acquire(std::chrono::milliseconds(0)));
-    std::atomic<bool> entrato{false};
-    std::thread giornaliera([&] {
-        Turn turno = Turn::open({base});
-        const auto preso = turno.acquire(std::chrono::seconds(10));
-        entrato = preso && *preso;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    });
-    // The backfill gives its turn back after each day and asks again at once, as it does.
-    const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int giorni = 0;
-    while (!entrato && std::chrono::steady_clock::now() < fine) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // one day's chart
-        recupero.release();
-        ASSERT_TRUE(*recupero.acquire(std::chrono::seconds(10)));
-        ++giorni;
-    }
-    giornaliera.join();
-    EXPECT_TRUE(entrato.load());
-    EXPECT_LT(giorni, 5);
-}
-
 TEST(TryFolder, WritesAndLocksWhereARunCouldAndLeavesNothing) {
     test::CartellaTemporanea dir;
-    const Prova prova = try_folder(dir.prefisso());
-    EXPECT_TRUE(prova.scrive);
-    EXPECT_TRUE(prova.blocca);
+    const FolderTrial prova = try_folder(dir.prefisso());
+    EXPECT_TRUE(prova.write);
+    EXPECT_TRUE(prova.lock);
     EXPECT_TRUE(test::nomi_in(dir.percorso()).empty());
-    const Prova assente = try_folder(dir.prefisso("missing"));
-    EXPECT_FALSE(assente.scrive);
+    const FolderTrial assente = try_folder(dir.prefisso("missing"));
+    EXPECT_FALSE(assente.write);
+}
+
+TEST(AppendToFile, AddsToARegularFileAndRefusesAnythingElseAtOnce) {
+    test::CartellaTemporanea dir;
+    const fs::path log = dir.percorso() / "station.log";
+    EXPECT_EQ(*append_to_file(log.string(), "one\n"), 4u);
+    EXPECT_EQ(*append_to_file(log.string(), "two\n"), 8u);
+    EXPECT_EQ(test::leggi_file(log), "one\ntwo\n");
+    // A pipe with no reader, a folder, a link: refused by reason, never waited on or followed.
+    for (const auto& p : test::pianta_non_regolari(dir.percorso())) {
+        const auto inizio = std::chrono::steady_clock::now();
+        const auto aggiunto = append_to_file(p.string(), "x");
+        EXPECT_FALSE(aggiunto) << p;
+        EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(5)) << p;
+    }
+}
+
+TEST(RewriteInPlace, TheFileItselfHoldsTheNewTextAndNothingBesideIt) {
+    test::CartellaTemporanea dir;
+    const fs::path log = dir.scrivi("station.log", "a long log of many runs\n");
+    ASSERT_TRUE(rewrite_in_place(log.string(), "short\n"));
+    EXPECT_EQ(test::leggi_file(log), "short\n");
+    EXPECT_EQ(test::nomi_in(dir.percorso()), std::set<std::string>{"station.log"});
+    EXPECT_TRUE(rewrite_in_place((dir.percorso() / "none").string(), "x").error().absent);
 }
 
 #ifdef _WIN32

@@ -89,28 +89,28 @@ TEST(LineReader, ReadingStopsAtTheScanBudgetAndSaysSo) {
     // A file that ends exactly at the budget is read whole.
     const std::string giusto(LineReader::max_scanned_bytes - 6, 'q');
     LineReader intero = da_file(dir, "exact.txt", giusto + "\nlast\n");
-    EXPECT_TRUE(*intero.skip_line());
+    EXPECT_EQ(*intero.skip_line(), LineRead::line);
     EXPECT_EQ(prossima(intero), "last");
     EXPECT_EQ(prossima(intero), std::nullopt);
     EXPECT_FALSE(intero.cut_short());
     LineReader in_memoria(LineReader::InMemory{}, enorme);
-    EXPECT_TRUE(*in_memoria.skip_line());
+    EXPECT_EQ(*in_memoria.skip_line(), LineRead::line);
     EXPECT_TRUE(in_memoria.cut_short());
 }
 
 TEST(LineReader, SkippedLinesAndReusedTextGiveTheSameLines) {
     LineReader r(LineReader::InMemory{}, "one\r\ntwo\rthree\n\nfive");
     std::string riga = "left over from before";
-    EXPECT_TRUE(*r.skip_line());
-    EXPECT_TRUE(*r.read_line(riga));
+    EXPECT_EQ(*r.skip_line(), LineRead::line);
+    EXPECT_EQ(*r.read_line(riga), LineRead::line);
     EXPECT_EQ(riga, "two");
-    EXPECT_TRUE(*r.skip_line());
-    EXPECT_TRUE(*r.read_line(riga));
+    EXPECT_EQ(*r.skip_line(), LineRead::line);
+    EXPECT_EQ(*r.read_line(riga), LineRead::line);
     EXPECT_EQ(riga, "");
-    EXPECT_TRUE(*r.read_line(riga));
+    EXPECT_EQ(*r.read_line(riga), LineRead::line);
     EXPECT_EQ(riga, "five");
-    EXPECT_FALSE(*r.skip_line());
-    EXPECT_FALSE(*r.read_line(riga));
+    EXPECT_EQ(*r.skip_line(), LineRead::end);
+    EXPECT_EQ(*r.read_line(riga), LineRead::end);
 }
 
 TEST(LineReader, MissingFileFolderAndAnythingNotARegularFileDoNotOpen) {

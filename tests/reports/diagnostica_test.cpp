@@ -5,8 +5,11 @@
 
 #include "batch/stato_uscita.h"
 
-namespace ftes {
+namespace ftes::reports {
 namespace {
+
+using namespace ftes::batch;
+using namespace ftes::curves;
 
 // Where a Diagnostica's lines go in these tests.
 Flusso in(std::string& testo) {
@@ -41,7 +44,7 @@ TEST(Diagnostics, TextFromFilesShowsNoControlCharacters) {
 
 EsitoFigura figura(Copia copia, bool corrente = true) {
     EsitoFigura f;
-    f.slot = 6;
+    f.indice_giorno = 6;
     f.giorno = calcola_giorno(2025y / 1 / 5, 0);
     f.valori = 3;
     f.assenze = 2;
@@ -55,9 +58,9 @@ TEST(Diagnostics, EachChartsSummaryTellsHowItWasPublished) {
     EsitoFigura conservata = figura(Copia::conservata);
     conservata.esportazione.conservata = "59 values in the copy, 1 now";
     EsitoFigura non_scritta = figura(Copia::non_scritta);
-    non_scritta.esportazione.perche = "archive GIF: cannot write the GIF (No space left on device)";
+    non_scritta.perche = "archive GIF: cannot write the GIF (No space left on device)";
     EsitoFigura non_pubblicata = figura(Copia::non_scritta, false);
-    non_pubblicata.esportazione.perche = "current GIF: x";
+    non_pubblicata.perche = "current GIF: x";
     EsitoFigura non_sincronizzata = figura(Copia::scritta);
     non_sincronizzata.esportazione.non_sincronizzata =
         platform::Note{"a", "in place, but its folder could not be flushed: Input/output error"};
@@ -104,7 +107,7 @@ TEST(Diagnostics, ARunThatFailsSaysWhyInOneLineWithOrWithoutVerbose) {
     esito.attese = 6;
     esito.pubblicate = 5;
     EsitoFigura rotta = figura(Copia::non_scritta, false);
-    rotta.esportazione.perche = "current GIF: cannot create a file in the target folder (x)";
+    rotta.perche = "current GIF: cannot create a file in the target folder (x)";
     d.figura(figura(Copia::scritta), false);
     d.figura(rotta, false);
     d.concludi(uscita_non_pubblicata, esito);
@@ -134,4 +137,4 @@ TEST(Diagnostics, ARunThatFailsSaysWhyInOneLineWithOrWithoutVerbose) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::reports

@@ -5,19 +5,22 @@
 
 #include "support/cartella_temporanea.h"
 
-namespace ftes {
+namespace ftes::reports {
 namespace {
+
+using namespace ftes::batch;
+using namespace ftes::curves;
 
 using namespace std::chrono;
 
 TEST(Manifest, EachChartWithItsDayWhatItShowsItsStateCountsAndSoundings) {
     EsitoCorsa esito;
     EsitoFigura ieri;
-    ieri.slot = 5;
+    ieri.indice_giorno = 5;
     ieri.giorno = calcola_giorno(2025y / 1 / 4, 0);
-    ieri.esportazione.perche = "current GIF: x";
+    ieri.perche = "current GIF: x";
     EsitoFigura oggi;
-    oggi.slot = 6;
+    oggi.indice_giorno = 6;
     oggi.giorno = calcola_giorno(2025y / 1 / 5, 0);
     oggi.valori = 2;
     oggi.assenze = 1;
@@ -66,12 +69,16 @@ TEST(Manifest, EachChartWithItsDayWhatItShowsItsStateCountsAndSoundings) {
     EXPECT_EQ(letti[4], 2025y / 1 / 3);
     EXPECT_EQ(letti[5], 2025y / 1 / 5);
     EXPECT_EQ(letti[0], std::nullopt);
+    // In any layout: on one line as well.
+    std::string su_una_riga = testo;
+    std::erase(su_una_riga, '\n');
+    EXPECT_EQ(giorni_mostrati(su_una_riga), letti);
 }
 
 TEST(Manifest, ANewChartNotPublishedShowsWhatWasThereOrNothingKnown) {
     EsitoCorsa esito;
     EsitoFigura f;
-    f.slot = 2;
+    f.indice_giorno = 2;
     f.giorno = calcola_giorno(2025y / 1 / 1, 0);
     esito.figure = {f};
     const std::string testo = testo_manifesto("t", "v", "s", 2025y / 1 / 5, esito, {});
@@ -88,5 +95,21 @@ TEST(Manifest, WithoutTheOptionAnOldOneGoesAndNoneIsNothingToDo) {
     EXPECT_TRUE(test::nomi_in(dir.percorso()).empty());
 }
 
+TEST(Manifest, BeforeTheChartsChangeTheOldOneIsReadThenRemoved) {
+    test::CartellaTemporanea dir;
+    dir.scrivi("plotftEs.json",
+               "{\"charts\": [{\"slot\": 3, \"shows\": \"2025-01-02\"}, {\"slot\": 6, "
+               "\"shows\": null}]}");
+    const ManifestoPrecedente prima = togli_manifesto_precedente(dir.prefisso());
+    EXPECT_EQ(prima.giorni[2], 2025y / 1 / 2);
+    EXPECT_EQ(prima.giorni[5], std::nullopt);
+    EXPECT_FALSE(prima.non_tolto);
+    EXPECT_TRUE(test::nomi_in(dir.percorso()).empty());
+    // None there: no day known, nothing to remove.
+    const ManifestoPrecedente nessuno = togli_manifesto_precedente(dir.prefisso());
+    EXPECT_EQ(nessuno.giorni, GiorniMostrati{});
+    EXPECT_FALSE(nessuno.non_tolto);
+}
+
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::reports

@@ -5,8 +5,11 @@
 
 #include "batch/stato_uscita.h"
 
-namespace ftes {
+namespace ftes::reports {
 namespace {
+
+using namespace ftes::batch;
+using namespace ftes::curves;
 
 using namespace std::chrono;
 
@@ -27,7 +30,7 @@ TEST(Metrics, EverySeriesLabelledWithTheStationAndChartsWithTheirSlotOnly) {
     esito.attese = esito.pubblicate = 6;
     esito.illeggibili = 2;
     EsitoFigura f;
-    f.slot = 6;
+    f.indice_giorno = 6;
     f.giorno = calcola_giorno(2025y / 1 / 5, 0);
     f.valori = 51;
     f.assenze = 30;
@@ -73,10 +76,15 @@ TEST(Metrics, TheLastSuccessIsCarriedOverOnlyWhenItIsAPastTime) {
             "rome", adesso);
         EXPECT_FALSE(letto) << valore;
     }
-    EXPECT_TRUE(corsa_riuscita(0));
-    EXPECT_TRUE(corsa_riuscita(3));  // every chart published; unreadable inputs alert apart
-    EXPECT_FALSE(corsa_riuscita(1));
-    EXPECT_FALSE(corsa_riuscita(4));
+    EsitoCorsa con_stazione, senza_stazione;
+    senza_stazione.senza_stazione = true;
+    EXPECT_TRUE(corsa_riuscita(0, con_stazione));
+    // Every chart published; unreadable inputs alert apart.
+    EXPECT_TRUE(corsa_riuscita(3, con_stazione));
+    // Empty charts of a data folder without the station's files are no success.
+    EXPECT_FALSE(corsa_riuscita(3, senza_stazione));
+    EXPECT_FALSE(corsa_riuscita(1, con_stazione));
+    EXPECT_FALSE(corsa_riuscita(4, con_stazione));
 }
 
 TEST(Metrics, ARunRefusedItsTurnKeepsTheChartsFiguresOfTheRunBefore) {
@@ -113,4 +121,4 @@ TEST(Metrics, AStationNameIsAnAsciiLabelValue) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::reports

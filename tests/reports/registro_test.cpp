@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "reports/registro.h"
 
+#include "batch/esito.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/cartella_temporanea.h"
 
-namespace ftes {
+namespace ftes::reports {
 namespace {
+
+using namespace ftes::batch;
 
 TEST(Log, ARunsReportIsItsHeaderThenItsLinesWithTheSystemsLineEnds) {
     EXPECT_EQ(testo_corsa("1.3.0", "2025-01-06T00:10:02+01:00", 3, "a\nb\n", "\r\n"),
@@ -114,4 +118,4 @@ TEST(Log, ALogPastTheBoundIsTrimmedAndWrittenNotAbandoned) {
 }
 
 }  // namespace
-}  // namespace ftes
+}  // namespace ftes::reports

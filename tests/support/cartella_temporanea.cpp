@@ -90,6 +90,11 @@ std::string nativo(std::string percorso) {
     return percorso;
 }
 
+void scrivi_file(const fs::path& p, std::string_view byte) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(byte.data(), static_cast<std::streamsize>(byte.size()));
+}
+
 std::string leggi_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;

@@ -52,6 +52,9 @@ std::filesystem::path percorso_utf8(std::string_view testo);
 // A path written with '/' as the program forms it on this platform, with its separator.
 std::string nativo(std::string percorso);
 
+// Writes the bytes as the whole file at the path.
+void scrivi_file(const std::filesystem::path& p, std::string_view byte);
+
 // The bytes of a file, or empty when it cannot be read.
 std::string leggi_file(const std::filesystem::path& p);
 

@@ -10,6 +10,15 @@
 
 namespace ftes::test {
 
+std::string senza_cr(std::string testo) {
+    std::erase(testo, '\r');
+    return testo;
+}
+
+bool e_file_del_turno(std::string_view nome) {
+    return nome == ".ftes-charts.lock" || nome == ".ftes-charts.bell";
+}
+
 namespace {
 
 std::vector<std::string> parole(const std::string& testo) {
@@ -107,8 +116,8 @@ std::set<std::string> StazioneDiProva::avanzi() const {
     for (const auto& cartella : {base(), web(), archivio()}) {
         for (const auto& f : std::filesystem::directory_iterator(cartella)) {
             const std::string n = f.path().filename().string();
-            // The turn's file stays: it is no leftover.
-            if ((n.starts_with(".") && n != ".ftes-charts.lock") || n.ends_with(".bmp")) {
+            // The turn's files stay: they are no leftovers.
+            if ((n.starts_with(".") && !e_file_del_turno(n)) || n.ends_with(".bmp")) {
                 s.insert(n);
             }
         }

@@ -16,6 +16,12 @@
 
 namespace ftes::test {
 
+// The files a run takes its turn on, which every folder it writes keeps.
+bool e_file_del_turno(std::string_view nome);
+
+// stderr as Linux writes it: Windows ends its lines with CR LF.
+std::string senza_cr(std::string testo);
+
 // The batch run in the folder with the arguments of the text, separated by blanks.
 Esito esegui(const std::filesystem::path& cartella, const std::string& argomenti);
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "canvas/cornice.h"
+#include "chart/cornice.h"
 
-#include "canvas/colori.h"
+#include "chart/colori.h"
+#include "chart/geometria.h"
 
-namespace ftes::canvas {
+namespace ftes::chart {
 
 namespace {
 
-constexpr PassoCornice linea(float x1, float y1, float x2, float y2, Rgb colore) {
+constexpr PassoCornice linea(float x1, float y1, float x2, float y2, canvas::Rgb colore) {
     return {PassoCornice::Tipo::linea, x1, y1, x2, y2, colore, {}};
 }
 constexpr PassoCornice testo(float x, float y, std::string_view t) {
@@ -46,25 +47,34 @@ constexpr std::array<PassoCornice, 23> passi{{
 
 }  // namespace
 
-void disegna_cornice(Canvas& area) {
+const std::array<PassoCornice, 23>& passi_cornice() {
+    return passi;
+}
+
+void disegna_cornice(canvas::Canvas& area) {
     for (const PassoCornice& p : passi) {
         if (p.tipo == PassoCornice::Tipo::linea) {
             area.draw_line(p.x1, p.y1, p.x2, p.y2, p.colore);
         } else {
-            area.set_position(p.x1, p.y1);
-            area.print_text(p.testo);
+            area.print_text(p.x1, p.y1, p.testo, p.colore);
         }
     }
 }
 
-void imposta_dimensioni_e_scala(Canvas& area) {
-    // Outer size of the window: plot range plus margins plus the window frame (3 + 3 wide,
-    // 3 + 19 + 3 high) plus one pixel. With the chart's fixed margins both fit the canvas's
-    // limits, so neither can be refused.
+void imposta_dimensioni_e_scala(canvas::Canvas& area) {
+    // With the chart's fixed dimensions both the size and the scale fit the canvas's limits, so
+    // neither can be refused.
+    static_assert(larghezza_esterna - cornice_finestra_larghezza <= canvas::Canvas::max_side &&
+                  altezza_esterna - cornice_finestra_altezza <= canvas::Canvas::max_side);
     const Margini& m = margini;
-    (void)area.set_size(m.dx + 240 + m.sx + 6 + 1, m.sup + 160 + m.inf + 25 + 1);
-    (void)area.set_scale(static_cast<float>(-m.sx), static_cast<float>(m.sup + 190),
-                         static_cast<float>(m.dx + 240 + 1), static_cast<float>(-(m.inf + 1)));
+    (void)area.set_size(larghezza_esterna, altezza_esterna);
+    (void)area.set_scale(static_cast<float>(-m.sx), static_cast<float>(m.sup + altezza_piano),
+                         static_cast<float>(m.dx + larghezza_piano + 1),
+                         static_cast<float>(-(m.inf + 1)));
 }
 
-}  // namespace ftes::canvas
+void disegna_didascalia(canvas::Canvas& area, std::string_view testo) {
+    area.print_text(x_didascalia, y_didascalia, testo, colori::testo);
+}
+
+}  // namespace ftes::chart

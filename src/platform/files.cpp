@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The parts of the platform layer that are the same on every system.
 #include <algorithm>
+#include <chrono>
 #include <random>
 
-#include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace ftes::platform {
 

@@ -2,11 +2,12 @@
 // Every colour the charts are drawn with, and the size of their dots.
 #pragma once
 
+#include "canvas/canvas.h"
 #include "canvas/rgb.h"
 
-namespace ftes::colori {
+namespace ftes::chart::colori {
 
-inline constexpr canvas::Rgb sfondo{0, 0, 0};              // canvas background, black
+inline constexpr canvas::Rgb sfondo = canvas::background;  // canvas background, black
 inline constexpr canvas::Rgb testo{255, 255, 128};         // every text, light yellow
 inline constexpr canvas::Rgb cornice{255, 255, 0};         // chart frame, yellow
 inline constexpr canvas::Rgb griglia{100, 100, 100};       // grid, grey
@@ -17,4 +18,4 @@ inline constexpr canvas::Rgb assenza_strato{255, 153, 0};  // no-layer ticks, or
 // The radius of a chart's dots, in chart units.
 inline constexpr float raggio_punto = 2;
 
-}  // namespace ftes::colori
+}  // namespace ftes::chart::colori

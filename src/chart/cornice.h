@@ -6,28 +6,29 @@
 #include <string_view>
 
 #include "canvas/canvas.h"
+#include "canvas/rgb.h"
 
-namespace ftes::canvas {
+namespace ftes::chart {
 
 // One drawing step of the chart frame, in chart units: a line from (x1, y1) to (x2, y2) in a
 // colour, or a text whose upper-left corner is at (x1, y1).
 struct PassoCornice {
     enum class Tipo { linea, testo } tipo;
     float x1, y1, x2, y2;
-    Rgb colore;
+    canvas::Rgb colore;
     std::string_view testo;
 };
 
-void disegna_cornice(Canvas& area);
+// The frame's steps, in the order they are drawn.
+const std::array<PassoCornice, 23>& passi_cornice();
 
-// The chart's margins around the plot range (0..240 across, 0..190 up), in chart units.
-struct Margini {
-    int sup, inf, dx, sx;
-};
-inline constexpr Margini margini{25, 45, 10, 35};
+void disegna_cornice(canvas::Canvas& area);
 
 // Sizes the canvas for the chart (286 x 231 pixels inside a 292 x 256 window) and maps the plot
 // range with its margins onto it.
-void imposta_dimensioni_e_scala(Canvas& area);
+void imposta_dimensioni_e_scala(canvas::Canvas& area);
 
-}  // namespace ftes::canvas
+// The date caption of a chart, "Date: dd/mm/yyyy", above its frame.
+void disegna_didascalia(canvas::Canvas& area, std::string_view testo);
+
+}  // namespace ftes::chart

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
-// File-system and calendar services of the host platform. Everything that differs between
-// POSIX and Windows sits behind these declarations: file_system_posix.cpp and
-// file_system_win.cpp are the only files of the project that call the system directly.
-// Paths and names are UTF-8 text on every platform. Whatever can fail returns a Result; a
-// handle comes from a function that returns it in one.
+// The host's files and folders. Everything that differs between POSIX and Windows sits behind
+// the platform's headers: file_system_posix.cpp and file_system_win.cpp are the only files of the
+// project that call the system directly. Paths and names are UTF-8 text on every platform.
+// Whatever can fail returns a Result; a handle comes from a function that returns it in one.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,34 +25,18 @@ char separator();
 // The current directory of the process as the system reports it.
 Result<std::string> current_directory();
 
-// Today's date on the machine's local calendar.
-Result<std::chrono::year_month_day> local_today();
-
-// How a text file meant for the operator's editor ends its lines on this system.
-#ifdef _WIN32
-inline constexpr const char* text_line_end = "\r\n";
-#else
-inline constexpr const char* text_line_end = "\n";
-#endif
-
-// The machine's local time now, in ISO 8601 with its offset from UTC: 2025-01-05T14:03:07+01:00.
-std::string local_timestamp();
-
-// Writes the text to the process's standard output or standard error as it is, at once.
-void write_stdout(std::string_view text);
-void write_stderr(std::string_view text);
-
-// A text in the system's ANSI code page as UTF-8, the program's own text. On Windows that is the
-// code page of the machine (Windows-1252 in western Europe); POSIX names are bytes and stay as
-// they are.
-std::string ansi_to_utf8(std::string_view text);
-
 // The words for a file that is not there, the same on every system.
 inline constexpr const char* not_found_text = "not found";
 // The words for a folder, device or pipe where a file was expected.
 inline constexpr const char* not_regular_text = "not a regular file (a folder, device or pipe)";
 // The words for a link where links are refused.
 inline constexpr const char* link_refused_text = "a link, which is not followed here";
+
+// The separator that ends a folder text on this platform.
+char separator();
+
+// The current directory of the process as the system reports it.
+Result<std::string> current_directory();
 
 // What stands at a path.
 enum class Kind { absent, regular, folder, link, other };
@@ -214,76 +196,32 @@ struct Swept {
     std::vector<Note> left;  // what stands at a temporary name and could not go, and why
 };
 // Removes from the folder what killed runs left at temporary names: every name for which
-// ours(name) holds. A file goes when no live run is writing it (where the file system cannot
-// tell, when it is more than an hour old); a link or an empty folder goes at once; anything else
-// is named in left with why it stays. An Error when the folder cannot be listed.
-Result<Swept> sweep_temporaries(const std::string& folder, bool (*ours)(std::string_view name));
+// temporary(name) holds (which sees every name of the listing, and may keep what it wants of
+// them). A file goes when no live run is writing it (where the file system cannot tell, when it
+// is more than an hour old); a link or an empty folder goes at once; anything else is named in
+// left with why it stays. An Error when the folder cannot be listed.
+Result<Swept> sweep_temporaries(const std::string& folder,
+                                const std::function<bool(std::string_view name)>& temporary);
 
 // Whether this process can do in a folder what a run does there: create a file (one is made and
-// removed again, under a name no run uses) and take a lock on it. scrive says why it cannot
-// write there; blocca, tried only where it can write, why the file system gives no lock.
-struct Prova {
-    Result<> scrive;
-    Result<> blocca;
+// removed again, under a name no run uses) and take a lock on it. write says why it cannot write
+// there; lock, tried only where it can write, why the file system gives no lock.
+struct FolderTrial {
+    Result<> write;
+    Result<> lock;
 };
-Prova try_folder(const std::string& folder);
+FolderTrial try_folder(const std::string& folder);
+
+// Puts the bytes in place of what a regular file holds, in the file itself (no link is
+// followed): for a file that cannot be replaced whole because its folder takes no new file.
+Result<> rewrite_in_place(const std::string& path, std::string_view text);
+
+// When a file was last changed, in seconds since 1970 (UTC).
+Result<std::int64_t> modification_time(const std::string& path);
 
 // A path on a drive letter mapped to a network share (Windows), which a scheduled task does not
 // see: its network name ("\\server\share\folder\"), or an empty text when that cannot be
 // told. Nothing for any other path, and on POSIX.
 std::optional<std::string> mapped_drive(const std::string& path);
-
-// The account this process runs as, and whether it may read and write anywhere (root; on
-// Windows an administrator's elevated process), so that what it may do says nothing of what
-// another account may.
-struct Account {
-    std::string name;
-    bool privileged = false;
-};
-Account current_account();
-// Whether the system has an account of that name.
-bool account_exists(const std::string& name);
-// Runs what() as the account, in a process of its own with that account's rights alone, and
-// gives its status. Only a privileged process can; an Error says why not.
-Result<int> run_as(const std::string& account, const std::function<int()>& what);
-
-// The name of the file a run keeps in each folder it writes, to take its turn there.
-inline constexpr std::string_view turn_file_name = ".ftes-charts.lock";
-
-// The turn of one run on the folders it writes (its base folder, which holds the temporary BMPs
-// and the archive, and its web folder), so that two runs that write the same folders (the daily
-// one, the live one and an operator's backfill, started from any folder or account) never write
-// at the same time. It is an advisory lock on a file of each folder, turn_file_name, that is
-// made when missing. A run that wants its turn rings first (a second lock of each folder, held
-// while it waits), so that a backfill that takes its turn day by day lets a waiting run in after
-// the day it is drawing.
-class Turn {
-  public:
-    // Opens the turn's file in each folder; the same folder named twice, by whatever path,
-    // counts once. A folder whose turn file cannot be opened is left out, and named in left_out.
-    static Turn open(const std::vector<std::string>& folders);
-    Turn(Turn&& other) noexcept;
-    Turn& operator=(Turn&&) = delete;
-    ~Turn();
-
-    // Waits up to wait for the turn on every folder: true once it is held, false when another
-    // run kept it all that time, an Error (with the system's words) when the file system gives
-    // no lock at all. Nothing is held after false or an Error.
-    Result<bool> acquire(std::chrono::milliseconds wait);
-    // Gives the turn back; nothing when it is not held.
-    void release();
-
-    // The turn files, in the order they are taken.
-    const std::vector<std::string>& paths() const { return paths_; }
-    const std::vector<Note>& left_out() const { return left_out_; }
-
-  private:
-    struct Lock;
-    Turn() = default;
-    std::vector<Lock> locks_;
-    std::vector<std::string> paths_;
-    std::vector<Note> left_out_;
-    bool held_ = false;
-};
 
 }  // namespace ftes::platform

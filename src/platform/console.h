@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// The process's standard output and error, and text in the system's own code page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ftes::platform {
+
+// How a text file meant for the operator's editor ends its lines on this system.
+#ifdef _WIN32
+inline constexpr const char* text_line_end = "\r\n";
+#else
+inline constexpr const char* text_line_end = "\n";
+#endif
+
+// Writes the text to the process's standard output or standard error as it is, at once. On
+// Windows a console is written in UTF-16, which it shows right in any code page; a file or a pipe
+// gets UTF-8.
+void write_stdout(std::string_view text);
+void write_stderr(std::string_view text);
+
+// A text in the system's ANSI code page as UTF-8, the program's own text. On Windows that is the
+// code page of the machine (Windows-1252 in western Europe); POSIX names are bytes and stay as
+// they are.
+std::string ansi_to_utf8(std::string_view text);
+
+}  // namespace ftes::platform
