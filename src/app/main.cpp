@@ -95,8 +95,12 @@ void scrivi_nel_registro(const std::string& percorso, const std::string& testo,
                             "cannot write: " + scritto.error().text +
                                 (scritto.error().held ? "; close the program that holds it" : ""),
                             Avviso::Genere::avvertenza);
-    } else if (*scritto) {
-        diagnostica.segnala("log", (*scritto)->path, (*scritto)->text, Avviso::Genere::avvertenza);
+    } else {
+        if (scritto->nota) diagnostica.segnala("log", scritto->nota->path, scritto->nota->text);
+        if (scritto->non_tenuto) {
+            diagnostica.segnala("log", scritto->non_tenuto->path, scritto->non_tenuto->text,
+                                Avviso::Genere::avvertenza);
+        }
     }
 }
 

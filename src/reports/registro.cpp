@@ -183,26 +183,27 @@ std::string registro_aggiornato(std::string_view precedente, std::string_view co
     return testo + questa;
 }
 
-platform::Result<std::optional<platform::Note>> scrivi_registro(const std::string& percorso,
-                                                                std::string_view testo) {
-    std::optional<platform::Note> nota;
+platform::Result<RegistroScritto> scrivi_registro(const std::string& percorso,
+                                                  std::string_view testo) {
+    RegistroScritto scritto;
     auto aggiunto = con_pazienza([&] { return platform::append_to_file(percorso, testo); });
     if (!aggiunto && aggiunto.error().text == platform::link_refused_text) {
         // What a link leads to is never written: the link gives way to a log of its own.
         if (const auto tolto = platform::remove_file(percorso); !tolto) return tolto.error();
-        nota = platform::Note{percorso,
-                              "a link stood there; it was not followed, and a new log "
-                              "took its place"};
+        scritto.nota = platform::Note{percorso,
+                                      "a link stood there; it was not followed, and a new log "
+                                      "took its place"};
         aggiunto = platform::append_to_file(percorso, testo);
     }
     if (!aggiunto) return aggiunto.error();
     if (*aggiunto > max_registro) {
         if (const auto perche = accorcia(percorso)) {
-            nota = platform::Note{percorso, "past " + std::to_string(max_registro / 1024 / 1024) +
-                                                " MiB, and it could not be cut down: " + *perche};
+            scritto.non_tenuto =
+                platform::Note{percorso, "past " + std::to_string(max_registro / 1024 / 1024) +
+                                             " MiB, and it could not be cut down: " + *perche};
         }
     }
-    return nota;
+    return scritto;
 }
 
 }  // namespace ftes::reports

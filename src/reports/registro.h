@@ -44,10 +44,15 @@ std::string registro_aggiornato(std::string_view precedente, std::string_view co
 
 // Adds the text at the end of the log at percorso. A log that another program holds (a viewer
 // on Windows) is tried again for a few seconds. A link at its name is never followed: it is
-// replaced by a new log (the Note says so). A log found past max_registro is cut down to
-// registro_ridotto, replaced whole at once; one that cannot be cut is told in the Note, and
-// keeps what it holds.
-platform::Result<std::optional<platform::Note>> scrivi_registro(const std::string& percorso,
-                                                                std::string_view testo);
+// replaced by a new log (nota says so). A log found past max_registro is cut down to
+// registro_ridotto, replaced whole at once, or cut down in place where its folder takes no new
+// file; one that cannot be cut at all is told in non_tenuto, and keeps what it holds. Anything
+// but a regular file at its name (a pipe, a device, a folder) is refused at once.
+struct RegistroScritto {
+    std::optional<platform::Note> nota;        // worth telling with --verbose
+    std::optional<platform::Note> non_tenuto;  // the log outgrows its bound: told in any case
+};
+platform::Result<RegistroScritto> scrivi_registro(const std::string& percorso,
+                                                  std::string_view testo);
 
 }  // namespace ftes::reports

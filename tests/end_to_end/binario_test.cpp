@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <filesystem>
 
@@ -13,6 +14,10 @@
 #include "support/gif.h"
 #include "support/processo.h"
 #include "support/stazione_di_prova.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace ftes {
 namespace {
@@ -215,6 +220,41 @@ TEST_F(Stazione, TheLogIsNeverReadOrWrittenThroughALink) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
     EXPECT_EQ(test::leggi_file(log).find("secret"), std::string::npos);
     EXPECT_NE(e.err.find("a link stood there; it was not followed"), std::string::npos) << e.err;
+}
+
+TEST_F(Stazione, ALogThatIsAPipeOrCannotBeReplacedNeverHangsTheRunAndKeepsItsBound) {
+    // A pipe at the log's name, with nobody reading it: refused at once, and said.
+    const fs::path log = dir.percorso() / "station.log";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+    const test::Esito tubo = test::esegui_programma(
+        FTES_BINARY, {"--date", "2025-01-05", "--log", "station.log"}, dir.percorso(), {},
+        std::chrono::seconds(30));
+    EXPECT_FALSE(tubo.interrotto);
+    EXPECT_EQ(tubo.stato, 0);
+    EXPECT_NE(tubo.err.find("ftes-charts: log: station.log: cannot write: not a regular file"),
+              std::string::npos)
+        << tubo.err;
+    EXPECT_EQ(pubblicati().size(), 12u);
+    fs::remove(log);
+
+    // A log past its bound in a folder that takes no new file (its replacement cannot take the
+    // log's name): cut down in place, silently.
+    std::string vecchie;
+    for (int n = 0; vecchie.size() < reports::max_registro; ++n) {
+        vecchie += "== ftes-charts 0 run " + std::to_string(n) + ": exit status 0 (x)\n" +
+                   std::string(200, '.') + "\n";
+    }
+    dir.scrivi("station.log", vecchie);
+    const test::Esito sul_posto = test::esegui_programma(
+        FTES_BINARY, {"--date", "2025-01-05", "--log", "station.log"}, dir.percorso(),
+        {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_GUASTO=rename:station.log:13",
+         "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(sul_posto.stato, 0) << sul_posto.err;
+    EXPECT_EQ(sul_posto.err, "");
+    const std::string dopo = test::leggi_file(log);
+    EXPECT_LE(dopo.size(), reports::registro_ridotto + 4096);  // and the report of the run
+    EXPECT_NE(dopo.find(": exit status 0 (every chart published)"), std::string::npos);
+    EXPECT_EQ(test::nomi_in(dir.percorso()).count("station.log"), 1u);
 }
 
 #endif

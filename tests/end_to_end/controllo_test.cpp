@@ -58,10 +58,17 @@ TEST_F(Controllo, EachSetUpMistakeIsFoundOnceWithItsFixAndNothingIsWritten) {
          "line 2 (base folder) [\"base\\\"] is in quotes"},
         {"no final separator on the base line",
          [&] { dir.scrivi("varnel.ini", "b\r\nbase\r\nd\r\ndata\\\r\nc\r\nweb\\\r\n"); }, 1,
-         "line 2 (base folder) [base] does not end with a separator"},
+         "line 2 (base folder) [base] does not end with a separator: names would be joined to "
+         "it, and the forecast would be read as base012025.txt and the archive copy written as "
+         "base" +
+             test::nativo("previous_ftEs_plots/2025005.gif")},
         {"no final separator on the sounding line",
          [&] { dir.scrivi("varnel.ini", "b\r\nbase\\\r\nd\r\ndata\r\nc\r\nweb\\\r\n"); }, 1,
-         "line 4 (sounding folder) [data] does not end with a separator"},
+         "line 4 (sounding folder) [data] does not end with a separator: names would be joined "
+         "to it, and the soundings would be looked for as dataCN12A_20250051200.TXT"},
+        {"no final separator on the web line",
+         [&] { dir.scrivi("varnel.ini", "b\r\nbase\\\r\nd\r\ndata\\\r\nc\r\nweb\r\n"); }, 1,
+         "the charts would be written as webplotftEs1.gif"},
         {"an empty folder line",
          [&] { dir.scrivi("varnel.ini", "b\r\nbase\\\r\nd\r\ndata\\\r\nc\r\n\r\n"); }, 1,
          "line 6 (web folder) [] is empty"},
@@ -102,8 +109,11 @@ TEST_F(Controllo, EachSetUpMistakeIsFoundOnceWithItsFixAndNothingIsWritten) {
         EXPECT_NE(e.out.find(c.detto), std::string::npos) << c.cosa << "\n" << e.out;
         EXPECT_EQ(e.out.find("cannot open"), std::string::npos) << c.cosa << "\n" << e.out;
         EXPECT_TRUE(e.out.starts_with("note     checked as ")) << c.cosa << "\n" << e.out;
-        // Every problem comes with its fix, and a line with a problem is not also "ok".
+        // Every problem comes with its fix, and a line with a problem is not also "ok"; what a
+        // run would publish is said only where nothing is wrong.
         EXPECT_EQ(e.out.find("fix: ") != std::string::npos, c.problemi > 0) << c.cosa;
+        EXPECT_EQ(e.out.find("a run would publish") != std::string::npos, c.problemi == 0)
+            << c.cosa;
         EXPECT_EQ(e.out.find(" ok "), std::string::npos) << c.cosa;
         // Looked at, never written: no chart, archive copy, BMP, temporary or turn's file.
         EXPECT_TRUE(test::nomi_in(web()).empty()) << c.cosa;
@@ -165,7 +175,60 @@ TEST_F(Controllo, TheMetricsAndLogFilesAreCheckedAndTheFindingsAddedToTheLog) {
     EXPECT_EQ(test::nomi_in(dir.percorso() / "reports"), std::set<std::string>{"station.log"});
 }
 
+TEST_F(Controllo, AnEmptySoundingFolderWhileTheArchiveHoldsRecentDaysIsAProblem) {
+    // The archive holds the observations of the 5th; the share of the soundings is not mounted
+    // on the 7th, and its mount point is an empty folder.
+    ASSERT_EQ(esegui(dir.percorso(), "--date 2025-01-05").stato, 0);
+    fs::remove_all(dir.percorso() / "data");
+    dir.crea_cartella("data");
+    const test::Esito e = esegui(dir.percorso(), test::controllo("--date 2025-01-07"));
+    EXPECT_EQ(e.stato, 1) << e.out;
+    EXPECT_EQ(problemi(e.out), 1) << e.out;
+    EXPECT_NE(e.out.find("is empty, while the archive holds observations of recent days (the last "
+                         "on 05/01/2025): is the share that holds the soundings mounted?"),
+              std::string::npos)
+        << e.out;
+    // A new station, whose archive holds no observation yet, is no problem.
+    fs::remove_all(archivio());
+    dir.crea_cartella("base/previous_ftEs_plots");
+    EXPECT_EQ(esegui(dir.percorso(), test::controllo("--date 2025-01-07")).stato, 0);
+}
+
+TEST_F(Controllo, WhateverStopsTheCheckItsFindingsReachTheLog) {
+    // The most common mistake on Windows: varnel.ini saved as varnel.ini.txt.
+    fs::rename(dir.percorso() / "varnel.ini", dir.percorso() / "varnel.ini.txt");
+    const test::Esito e = esegui(dir.percorso(), test::controllo("--log station.log"));
+    EXPECT_EQ(e.stato, 1);
+    const std::string registro = test::leggi_file(dir.percorso() / "station.log");
+    EXPECT_NE(registro.find("fix: rename varnel.ini.txt to varnel.ini"), std::string::npos)
+        << registro;
+    EXPECT_NE(registro.find("1 problem(s) found"), std::string::npos) << registro;
+}
+
 #ifndef _WIN32
+TEST_F(Controllo, ATurnFileTheAccountCannotOpenIsAProblem) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can look as another account";
+    fs::permissions(dir.percorso(), fs::perms::all, fs::perm_options::add);
+    for (const fs::path& p : {base(), archivio(), web(), dir.percorso() / "data"}) {
+        fs::permissions(p, fs::perms::all, fs::perm_options::add);
+    }
+    // A run of root under umask 077 made it, by an earlier version.
+    dir.scrivi("web/.ftes-charts.lock", "");
+    fs::permissions(web() / ".ftes-charts.lock", fs::perms::owner_read | fs::perms::owner_write);
+    const test::Esito e = esegui(dir.percorso(), "--check --as nobody --date 2025-01-05");
+    EXPECT_EQ(e.stato, 1) << e.out;
+    EXPECT_NE(e.out.find("PROBLEM  the turn file web/.ftes-charts.lock cannot be opened by nobody: " +
+                         test::testo_errore_sistema(EACCES)),
+              std::string::npos)
+        << e.out;
+    EXPECT_NE(e.out.find("fix: let every account open it: sudo chmod 644 web/.ftes-charts.lock"),
+              std::string::npos)
+        << e.out;
+    // A run as root opens it up, and the next check finds nothing wrong.
+    ASSERT_EQ(esegui(dir.percorso(), "--date 2025-01-05").stato, 0);
+    EXPECT_EQ(esegui(dir.percorso(), "--check --as nobody --date 2025-01-05").stato, 0);
+}
+
 TEST_F(Controllo, RootLooksWithTheRightsOfTheAccountThatRunsTheBatch) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can look as another account";
     // The station readable by all, its base and archive writable by all, its web folder

@@ -10,6 +10,15 @@
 #include <filesystem>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
 #include "platform/turn.h"
 #include "support/stazione_di_prova.h"
 
@@ -113,6 +122,71 @@ TEST_F(Turni, RunsFromTwoFoldersThatWriteTheSameFoldersNeverMixTheirCharts) {
         ASSERT_EQ(avanzi(), std::set<std::string>{}) << giro;
     }
 }
+
+#ifndef _WIN32
+
+TEST_F(Turni, ABrokenTurnFileInASharedFolderMixesNoDayUnsaid) {
+    const std::string ini = "base\r\n" + dir.prefisso("base") + "\r\ndata\r\n" +
+                            dir.prefisso("data") + "\r\nweb\r\n" + dir.prefisso("web") + "\r\n";
+    test::CartellaTemporanea altra;
+    altra.scrivi("varnel.ini", ini);
+    dir.scrivi("varnel.ini", ini);
+    const auto da_solo = [&](const std::string& data) {
+        test::CartellaTemporanea sola;
+        test::copia_cartella(dir.percorso(), sola.percorso());
+        sola.scrivi("varnel.ini", "b\r\nbase\\\r\nd\r\ndata\\\r\nw\r\nweb\\\r\n");
+        EXPECT_EQ(esegui(sola.percorso(), "--date " + data).stato, 0);
+        return grafici(sola.percorso());
+    };
+    const auto primo = da_solo("2025-01-05"), secondo = da_solo("2025-01-07");
+    const fs::path turno = web() / ".ftes-charts.lock";
+    // A folder or a socket where the turn file should be: replaced, and the runs take turns.
+    for (const char* cosa : {"a folder", "a socket"}) {
+        for (int giro = 0; giro < 50; ++giro) {
+            fs::remove_all(turno);
+            if (std::string(cosa) == "a folder") {
+                fs::create_directory(turno);
+            } else {
+                const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un a{};
+                a.sun_family = AF_UNIX;
+                std::snprintf(a.sun_path, sizeof a.sun_path, "%s", turno.c_str());
+                ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+                ::close(s);
+            }
+            test::Esito a, b;
+            std::thread altro([&] { b = esegui(altra.percorso(), "--date 2025-01-07"); });
+            a = esegui(dir.percorso(), "--date 2025-01-05");
+            altro.join();
+            ASSERT_EQ(a.stato, 0) << cosa << giro << a.err;
+            ASSERT_EQ(b.stato, 0) << cosa << giro << b.err;
+            for (const auto& [nome, byte] : grafici(dir.percorso())) {
+                const auto p = primo.find(nome), s = secondo.find(nome);
+                ASSERT_TRUE((p != primo.end() && p->second == byte) ||
+                            (s != secondo.end() && s->second == byte))
+                    << cosa << ", round " << giro << ": " << nome << " is no run's own chart";
+            }
+        }
+    }
+    // One the account cannot open (root's, under umask 077, by an earlier version): a run
+    // that goes without its turn there says so, every time.
+    const auto strace = test::strace_utilizzabile();
+    if (!strace) GTEST_SKIP() << "strace is not installed or cannot trace here";
+    for (int giro = 0; giro < 5; ++giro) {
+        const test::Esito senza = test::esegui_con_guasto(
+            *strace, altra.percorso(), {dir.prefisso("web") + ".ftes-charts.lock"}, "openat",
+            "EACCES", "--date 2025-01-07");
+        EXPECT_EQ(senza.stato, 0) << senza.err;
+        EXPECT_NE(senza.err.find("ftes-charts: run lock: " + dir.prefisso("web") +
+                                 ".ftes-charts.lock: cannot lock: " +
+                                 test::testo_errore_sistema(EACCES) +
+                                 "; the run goes on without its turn in this folder"),
+                  std::string::npos)
+            << senza.err;
+    }
+}
+
+#endif
 
 TEST_F(Turni, AVarnelIniReplacedByRenameDuringABackfillLetsNoRunIn) {
     // The turn is on the folders a run writes, not on varnel.ini: an editor (or sed -i) that
