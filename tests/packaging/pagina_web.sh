@@ -212,6 +212,28 @@ case "$(check shown)" in "Sun 5 Jan 2025,286,"*" values, "*) ;;
     *) fail "the chart of a day chosen is not shown: $(check shown)" "$work/dom" ;; esac
 [ "$(check title)" = "ftEs archive of station" ] || fail "no station in the archive's title: $(check title)" "$work/dom"
 
+# A month the archive holds nothing of is told apart from an archive that is not published, and
+# no month after the present one is offered.
+(cd "$work/station" && "$binary" >/dev/null)  # today's run: this month's index
+archive_note() {  # archive_note MONTH: the note, whether it is published, the next month's link
+    sed "s/month=2025-01/month=$1/" "$work/station/web/check-archive.html" \
+        >"$work/station/web/check-month.html"
+    sed -i 's|d.querySelector(.td\[data-day="2025-01-05"\] a.day.).click();|b.setAttribute("data-note", d.getElementById("note").textContent); b.setAttribute("data-pub", d.body.getAttribute("data-published")); b.setAttribute("data-next", d.getElementById("next").hidden ? "hidden" : d.getElementById("next").textContent);|' \
+        "$work/station/web/check-month.html"
+    browse 1000,900 5000 --allow-file-access-from-files --dump-dom \
+        "file://$work/station/web/check-month.html" >"$work/dom"
+}
+archive_note 2023-06
+[ "$(check pub)" = true ] && case "$(check note)" in "No chart of June 2023 is in the archive.") ;; *) false ;; esac ||
+    fail "an empty month is not told as such: $(check note)" "$work/dom"
+archive_note "$(date +%Y-%m)"
+[ "$(check next)" = hidden ] || fail "a month after the present one is offered: $(check next)" "$work/dom"
+rm "$work/station/web/previous_ftEs_plots"
+archive_note 2025-01
+[ "$(check pub)" = false ] && case "$(check note)" in "The archive cannot be had from previous_ftEs_plots/ ("*"): it is not published there"*) ;; *) false ;; esac ||
+    fail "an archive not published is not told as such: $(check note)" "$work/dom"
+ln -s ../base/previous_ftEs_plots "$work/station/web/previous_ftEs_plots"
+
 if [ -n "$screenshot" ]; then
     (cd "$work/station" && "$binary" --date 2025-01-05)
     browse 1000,660 2000 --screenshot="$screenshot" >/dev/null
