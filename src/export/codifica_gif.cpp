@@ -197,13 +197,21 @@ class Lzw {
     int larghezza_ = 0;
 };
 
+// The GIF's bytes as giflib writes them, and whether any could not be kept.
+struct Uscita {
+    std::vector<unsigned char> byte;
+    bool persi = false;
+};
+
 int accoda(GifFileType* gif, const GifByteType* dati, int quanti) {
-    // Nothing is thrown through giflib: memory that cannot be had is a write that failed.
+    // Nothing is thrown through giflib: memory that cannot be had is a write that failed, and
+    // is remembered here, since giflib does not look at every write's result.
+    auto* out = static_cast<Uscita*>(gif->UserData);
     try {
-        auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
-        out->insert(out->end(), dati, dati + quanti);
+        out->byte.insert(out->byte.end(), dati, dati + quanti);
         return quanti;
     } catch (...) {
+        out->persi = true;
         return 0;
     }
 }
@@ -284,7 +292,7 @@ bool giflib_conosciuta() {
 
 platform::Result<std::vector<unsigned char>> codifica_gif(const ImmagineIndicizzata& img,
                                                           CompressoreLzw& compressore) {
-    std::vector<unsigned char> out;
+    Uscita out;
     int errore = 0;
     GifAperta aperta{EGifOpen(&out, accoda, &errore), &errore};
     GifFileType* gif = aperta.gif;
@@ -319,7 +327,8 @@ platform::Result<std::vector<unsigned char>> codifica_gif(const ImmagineIndicizz
     aperta.gif = nullptr;
     if (EGifCloseFile(gif, &errore) != GIF_OK && codice == 0) codice = errore;
     if (codice != 0) return platform::Error{{}, parole_giflib(codice)};
-    return out;
+    if (out.persi) return platform::Error{{}, "out of memory"};
+    return std::move(out.byte);
 }
 
 }  // namespace ftes::esportazione

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -272,6 +273,59 @@ TEST_F(Interruzioni, ThePageNeverNamesADayItsChartsDoNotShow) {
     }
     EXPECT_GT(uccisi, 40);
     EXPECT_GT(senza, 0);
+}
+
+TEST_F(Interruzioni, AnAllocationThatFailsAnywhereIsNeverTakenForSuccess) {
+#ifdef FTES_SANITIZE
+    GTEST_SKIP() << "the sanitizers' allocator cannot be stood in for";
+#endif
+    // What a clean daily run with --manifest leaves, and how many allocations it makes.
+    nuovi_dati();
+    test::CartellaTemporanea copie;
+    const fs::path modello = copie.percorso() / "modello";
+    test::copia_cartella(dir.percorso(), modello);
+    const fs::path conta = copie.percorso() / "allocations";
+    const auto pulita = test::esegui_programma(
+        FTES_BINARY, {"--date", "2025-01-05", "--manifest"}, dir.percorso(),
+        {"LD_PRELOAD=" FTES_MALLOC_GUASTO, "FTES_MALLOC_CONTA=" + conta.string()});
+    ASSERT_EQ(pulita.stato, 0) << pulita.err;
+    const auto attesi = giorni();
+    const auto grafici_attesi = pubblicati();
+    const long allocazioni = std::stol(test::leggi_file(conta));
+    ASSERT_GT(allocazioni, 100);
+    // The N-th allocation fails, for N on a stride through the whole run: the run draws around
+    // it or says it failed, never takes it for success, and never aborts.
+    const long passo = std::max(1L, allocazioni / 250);
+    int prove = 0, riuscite = 0;
+    for (long n = 1; n <= allocazioni + 1; n += passo) {
+        fs::remove_all(dir.percorso());
+        test::copia_cartella(modello, dir.percorso());
+        const auto e = test::esegui_programma(
+            FTES_BINARY, {"--date", "2025-01-05", "--manifest"}, dir.percorso(),
+            {"LD_PRELOAD=" FTES_MALLOC_GUASTO, "FTES_MALLOC_N=" + std::to_string(n)});
+        ++prove;
+        ASSERT_FALSE(e.interrotto) << "allocation " << n;
+        ASSERT_TRUE(e.stato == 0 || e.stato == 1 || e.stato == 3)
+            << "allocation " << n << " failing ended the run with " << e.stato << ": " << e.err;
+        if (e.stato != 0) {
+            const std::string err = test::senza_cr(e.err);
+            EXPECT_FALSE(err.empty()) << "allocation " << n;
+            continue;
+        }
+        ++riuscite;
+        for (const auto& [nome, byte] : pubblicati()) {
+            EXPECT_TRUE(byte == grafici_attesi.at(nome))
+                << "allocation " << n << " failing, the run ended with 0, but " << nome
+                << " is not the clean run's";
+        }
+        for (const auto& [nome, g] : giorni()) {
+            EXPECT_TRUE(g.csv == attesi.at(nome).csv)
+                << "allocation " << n << " failing, the run ended with 0, but the table of "
+                << nome << " is not the clean run's";
+        }
+    }
+    EXPECT_GT(prove, 100);
+    EXPECT_GT(riuscite, 0);  // the last is past the run's allocations
 }
 
 TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWritesThere) {
