@@ -4,16 +4,17 @@
  * with the same six days as ftes-charts --date:
  *   ftes-io-floor YYYY-MM-DD [--no-flush]
  * The calls, in the batch's order: the current directory, varnel.ini read, the run's turn (the
- * lock files of the base and web folders opened, and locked while the locks on their folders,
- * the bells, are held); the data folder listed up to its first file and that file's first read,
- * once; the base, archive and web folders listed for what a killed run left; then for each of
- * the six days the forecast file, the 1440 sounding names of a kind-2 station tried and the
- * found ones read once, the BMP created under a name of the run's own, written, read back and
- * removed, the current GIF written under its temporary name with a lock and renamed over the
- * target, the archive copy looked at, the table of the day's values written beside it (not
- * flushed), the month's index read (once a month) and written, and the archive GIF written like
- * the current one; the index and the archive are flushed before their
- * rename and their folder after it. Every file opened for reading is checked to be a regular
+ * turn files of the base and web folders opened, and locked while their bell files are locked);
+ * the page's old manifest looked for; the data folder listed up to its first file and that
+ * file's first read, once; the base, archive and web folders listed for what a killed run left;
+ * then for each of the six days the forecast file, the 1440 sounding names of a kind-2 station
+ * tried and the found ones read once, the BMP created under a name of the run's own, written,
+ * read back and removed, the current GIF written under its temporary name with a lock and
+ * renamed over the target, the archive copy looked at, the month's index read (once a month),
+ * the day's journal written, the index written, the table of the day's values written under its
+ * temporary name, the archive GIF written like the current one, the table renamed into place
+ * and the journal removed; the index and the archive are flushed before their rename and their
+ * folder after it. Every file opened for reading is checked to be a regular
  * file, as the batch does to refuse devices and pipes. No drawing, no parsing beyond the folder
  * names, no encoding. With --no-flush neither is flushed, which tells what the flushes cost. */
 #define _GNU_SOURCE
@@ -85,15 +86,22 @@ static void read_bmp(const char* path) {
     close(fd);
 }
 
-static void publish(const char* folder, const char* name, int size, int flushed) {
-    char target[8192], temp[8192];
-    snprintf(target, sizeof target, "%s%s", folder, name);
+/* A file written whole under its temporary name, locked; renamed later by put_in_place. */
+static int write_temporary(const char* folder, const char* name, int size, int flushed) {
+    char temp[8448];
     snprintf(temp, sizeof temp, "%s.%s.%s.tmp", folder, name, mark);
     const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return;
+    if (fd < 0) return -1;
     flock(fd, LOCK_EX | LOCK_NB);
     if (write(fd, picture, (size_t)size) != size) perror("write");
     if (flushed) fdatasync(fd);
+    return fd;
+}
+
+static void put_in_place(const char* folder, const char* name, int fd, int flushed) {
+    char target[8448], temp[8448];
+    snprintf(target, sizeof target, "%s%s", folder, name);
+    snprintf(temp, sizeof temp, "%s.%s.%s.tmp", folder, name, mark);
     rename(temp, target);
     close(fd);
     if (flushed) {
@@ -101,6 +109,30 @@ static void publish(const char* folder, const char* name, int size, int flushed)
         fsync(dir);
         close(dir);
     }
+}
+
+static void publish(const char* folder, const char* name, int size, int flushed) {
+    const int fd = write_temporary(folder, name, size, flushed);
+    if (fd >= 0) put_in_place(folder, name, fd, flushed);
+}
+
+/* The month's index as a run writes it, of the size of one: an index that tells of no copy
+ * (the batch timed in turn in the same folder must find a valid one). */
+static void publish_index(const char* folder, const char* name, int year, int month, int flushed) {
+    char temp[8448];
+    snprintf(temp, sizeof temp, "%s.%s.%s.tmp", folder, name, mark);
+    const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    flock(fd, LOCK_EX | LOCK_NB);
+    char text[index_size];
+    memset(text, ' ', sizeof text);
+    const int n = snprintf(text, sizeof text, "{\"month\": \"%04d-%02d\", \"days\": []}", year,
+                           month);
+    text[n] = ' ';
+    text[sizeof text - 1] = '\n';
+    if (write(fd, text, sizeof text) != (ssize_t)sizeof text) perror("write");
+    if (flushed) fdatasync(fd);
+    put_in_place(folder, name, fd, flushed);
 }
 
 /* Every entry of a folder, as a sweep for leftovers looks at them. */
@@ -112,14 +144,16 @@ static void list_all(const char* folder) {
     closedir(dir);
 }
 
-/* A folder's turn file, opened (made when missing) with its folder for the bell. */
+/* A folder's turn file and bell file, opened (made when missing). */
 static void open_turn(const char* folder, int* file, int* bell) {
     char path[8192];
+    struct stat st;
     snprintf(path, sizeof path, "%s.ftes-charts.lock", folder);
     *file = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat st;
     if (*file >= 0) fstat(*file, &st);
-    *bell = open(folder[0] ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    snprintf(path, sizeof path, "%s.ftes-charts.bell", folder);
+    *bell = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (*bell >= 0) fstat(*bell, &st);
 }
 
 static int leap(int y) {
@@ -157,6 +191,11 @@ int main(int argc, char** argv) {
         if (bell[i] >= 0) flock(bell[i], LOCK_UN);
     }
     char name[2 * 8192];
+    /* The page's old manifest, read and removed before a chart changes: none here. */
+    snprintf(name, sizeof name, "%splotftEs.json", web);
+    read_start(name);
+    struct stat gone;
+    lstat(name, &gone);
     /* The station, once: the data folder listed up to its first file, and that file's start. */
     DIR* dir = opendir(data[0] ? data : ".");
     if (dir) {
@@ -217,12 +256,18 @@ int main(int argc, char** argv) {
             }
             strcpy(last_index, index);
         }
-        /* The table of the day's values beside the copy, then the index, then the copy. */
-        char csv[64];
+        /* The journal, the index, the table written whole, the copy, the table in its place,
+         * and the journal gone. */
+        char csv[64], journal[64];
         snprintf(csv, sizeof csv, "%04d%03d.csv", yy, dd);
-        publish(archive, csv, csv_size, 0);
-        publish(archive, index, index_size, flush);
+        snprintf(journal, sizeof journal, ".%04d%03d.journal", yy, dd);
+        publish(archive, journal, csv_size + 600, 0);
+        publish_index(archive, index, yy, mm, flush);
+        const int table = write_temporary(archive, csv, csv_size, 0);
         publish(archive, gif, gif_size, flush);
+        if (table >= 0) put_in_place(archive, csv, table, 0);
+        snprintf(name, sizeof name, "%s%s", archive, journal);
+        unlink(name);
         snprintf(name, sizeof name, "%sgrafico%d.%s.bmp", base, slot, mark);
         unlink(name);
     }

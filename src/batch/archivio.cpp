@@ -273,15 +273,14 @@ std::vector<VoceArchivio>& IndiceArchivio::mese(std::chrono::year_month ym) {
     if (presenti_) {
         const auto trovato = presenti_->find(ym);
         const std::uint32_t bit = trovato == presenti_->end() ? 0 : trovato->second;
-        const auto via = std::stable_partition(
-            voci.begin(), voci.end(),
-            [&](const VoceArchivio& v) { return (bit & bit_giorno(v.giorno)) != 0; });
-        if (via != voci.end()) {
-            for (auto v = via; v != voci.end(); ++v) {
-                avvisi_.note.push_back({percorso, v->file + " is gone from the archive: its "
-                                                            "entry is dropped"});
-            }
-            voci.erase(via, voci.end());
+        const std::size_t prima = voci.size();
+        std::erase_if(voci, [&](const VoceArchivio& v) {
+            if ((bit & bit_giorno(v.giorno)) != 0) return false;
+            avvisi_.note.push_back(
+                {percorso, v.file + " is gone from the archive: its entry is dropped"});
+            return true;
+        });
+        if (voci.size() != prima) {
             if (auto scritto = scrivi(ym); !scritto) {
                 avvisi_.note.push_back({percorso,
                                         "cannot drop the entries of copies that are "

@@ -52,14 +52,6 @@ std::optional<long long> Value::integer() const {
     return v;
 }
 
-std::optional<double> Value::number() const {
-    if (kind_ != Kind::number) return std::nullopt;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text_.data(), text_.data() + text_.size(), v);
-    if (ec != std::errc{} || end != text_.data() + text_.size()) return std::nullopt;
-    return v;
-}
-
 // A recursive-descent reader of RFC 8259 JSON.
 class Reader {
   public:

@@ -32,9 +32,9 @@ class Value {
 
     std::optional<std::string_view> string() const;
     std::optional<bool> boolean() const;
-    // A number written as a whole number that fits in a long long.
+    // A number written as a whole number that fits in a long long (no other number is read
+    // back by the program).
     std::optional<long long> integer() const;
-    std::optional<double> number() const;
 
   private:
     friend class Reader;
