@@ -126,8 +126,8 @@ static void publish_index(const char* folder, const char* name, int year, int mo
     flock(fd, LOCK_EX | LOCK_NB);
     char text[index_size];
     memset(text, ' ', sizeof text);
-    const int n = snprintf(text, sizeof text, "{\"month\": \"%04d-%02d\", \"days\": []}", year,
-                           month);
+    const int n =
+        snprintf(text, sizeof text, "{\"month\": \"%04d-%02d\", \"days\": []}", year, month);
     text[n] = ' ';
     text[sizeof text - 1] = '\n';
     if (write(fd, text, sizeof text) != (ssize_t)sizeof text) perror("write");

@@ -217,9 +217,10 @@ TEST_F(Controllo, ATurnFileTheAccountCannotOpenIsAProblem) {
     fs::permissions(web() / ".ftes-charts.lock", fs::perms::owner_read | fs::perms::owner_write);
     const test::Esito e = esegui(dir.percorso(), "--check --as nobody --date 2025-01-05");
     EXPECT_EQ(e.stato, 1) << e.out;
-    EXPECT_NE(e.out.find("PROBLEM  the turn file web/.ftes-charts.lock cannot be opened by nobody: " +
-                         test::testo_errore_sistema(EACCES)),
-              std::string::npos)
+    EXPECT_NE(
+        e.out.find("PROBLEM  the turn file web/.ftes-charts.lock cannot be opened by nobody: " +
+                   test::testo_errore_sistema(EACCES)),
+        std::string::npos)
         << e.out;
     EXPECT_NE(e.out.find("fix: let every account open it: sudo chmod 644 web/.ftes-charts.lock"),
               std::string::npos)

@@ -177,11 +177,11 @@ TEST_F(Turni, ABrokenTurnFileInASharedFolderMixesNoDayUnsaid) {
             *strace, altra.percorso(), {dir.prefisso("web") + ".ftes-charts.lock"}, "openat",
             "EACCES", "--date 2025-01-07");
         EXPECT_EQ(senza.stato, 0) << senza.err;
-        EXPECT_NE(senza.err.find("ftes-charts: run lock: " + dir.prefisso("web") +
-                                 ".ftes-charts.lock: cannot lock: " +
-                                 test::testo_errore_sistema(EACCES) +
-                                 "; the run goes on without its turn in this folder"),
-                  std::string::npos)
+        EXPECT_NE(
+            senza.err.find("ftes-charts: run lock: " + dir.prefisso("web") +
+                           ".ftes-charts.lock: cannot lock: " + test::testo_errore_sistema(EACCES) +
+                           "; the run goes on without its turn in this folder"),
+            std::string::npos)
             << senza.err;
     }
 }
