@@ -4,11 +4,14 @@ rem install-ftes-charts.cmd: installs ftes-charts for one station and schedules 
 rem Run it as administrator from the unzipped folder. It copies the program into
 rem "%ProgramFiles%\ftes-charts", makes the folders that are missing, writes varnel.ini if
 rem there is none, gives the task's account (LOCAL SERVICE, or the one given) the rights a run
-rem needs and no more, creates the tasks, checks the station as the task will see it and says
-rem what to do next. /uninstall removes the tasks and the rights it gave, and the program; it
-rem leaves every file of the station. Either can be run again: it does nothing twice.
+rem needs and no more, publishes the archive beside the charts, creates the tasks, checks the
+rem station as the task will see it and says what to do next. Each step is verified: the
+rem program by its version, the rights by reading them back by the account's SID, the tasks by
+rem asking Task Scheduler; what could not be done is said as "not done: ...".
+rem /uninstall removes what the install recorded and nothing of the station; the record stays
+rem until everything it names is gone. Either can be run again: it does nothing twice.
 rem   install-ftes-charts [/station FOLDER] [/base FOLDER] [/data FOLDER] [/web FOLDER]
-rem                       [/live] [/account ACCOUNT]
+rem                       [/name NAME] [/live] [/account ACCOUNT]
 rem   install-ftes-charts /check       check the station again, as the task will see it
 rem   install-ftes-charts /uninstall
 rem What is not given is asked, with a default. Each step is followed by its own test of
@@ -16,7 +19,9 @@ rem what it did ("if errorlevel" after a program, or the file or folder it made)
 rem which not every cmd honours. Text is looked for with find, whose answer every cmd gives.
 rem The record of what was done, %ProgramData%\ftes-charts\installed.txt, holds one line per
 rem thing, its kind and its name each ended by a question mark, which no name can hold:
-rem "account?*S-1-5-19?", "station?C:\ionosonde?", "grant?C:\ionosonde\base?", "task?ftes-charts?".
+rem "account?*S-1-5-19?", "station?C:\ionosonde?", "grant?C:\ionosonde\base?",
+rem "task?ftes-charts?", "link?C:\inetpub\wwwroot\ftes\previous_ftEs_plots?". It is written and
+rem read by this script alone, in the one code page it sets, so that accented names keep.
 setlocal enableextensions disabledelayedexpansion
 for /f "tokens=2 delims=:." %%c in ('chcp') do set "FTES_CP=%%c"
 rem Names are read and written in UTF-8, whatever the console's code page.
@@ -31,8 +36,10 @@ set "STATION="
 set "BASE="
 set "DATA="
 set "WEB="
+set "NAME="
 set "LIVE="
 set "ACCOUNT="
+set "PROGRAM_FILES=ftes-charts.exe install-ftes-charts.cmd ftes-charts-task.xml ftes-charts-task.js ftes-charts.html README-Windows.txt LICENSE.txt index.html archive.html"
 
 :args
 if "%~1"=="" goto parsed
@@ -45,6 +52,7 @@ if /i "%~1"=="/station" goto opt_station
 if /i "%~1"=="/base" goto opt_base
 if /i "%~1"=="/data" goto opt_data
 if /i "%~1"=="/web" goto opt_web
+if /i "%~1"=="/name" goto opt_name
 if /i "%~1"=="/account" goto opt_account
 echo install-ftes-charts: unknown argument "%~1"
 echo try install-ftes-charts /?
@@ -82,6 +90,11 @@ set "WEB=%~2"
 shift
 shift
 goto args
+:opt_name
+set "NAME=%~2"
+shift
+shift
+goto args
 :opt_account
 set "ACCOUNT=%~2"
 shift
@@ -91,19 +104,23 @@ goto args
 :usage
 echo install-ftes-charts: installs ftes-charts for one station and schedules it.
 echo   install-ftes-charts [/station FOLDER] [/base FOLDER] [/data FOLDER] [/web FOLDER]
-echo                       [/live] [/account ACCOUNT]
+echo                       [/name NAME] [/live] [/account ACCOUNT]
 echo   install-ftes-charts /check
 echo   install-ftes-charts /uninstall
 echo /station   the station folder, where varnel.ini is (default C:\ionosonde)
 echo /base      the base folder: forecasts, the archive (default STATION\base)
 echo /data      the folder of the sounding files (default STATION\data)
 echo /web       the folder of the charts for the web (default C:\inetpub\wwwroot\ftes)
+echo /name      the station's name on the web page and in the metrics (default: the
+echo            station folder's name)
 echo /live      also a run every 10 minutes, all day, beside the daily one at 00:10
 echo /account   the account the task runs as, for soundings on a network share
 echo            (default LOCAL SERVICE); Task Scheduler asks for its password
 echo /check     check the station again as the task will see it
-echo /uninstall remove the tasks, the rights given and the program; not the station
-echo What is not given is asked. Run it as administrator.
+echo /uninstall remove the tasks, the rights given, the archive's link and the program;
+echo            not the station
+echo Folders are whole paths, such as C:\ionosonde. What is not given is asked.
+echo Run it as administrator.
 set "STATUS=0"
 goto end
 
@@ -114,25 +131,24 @@ if errorlevel 1 goto not_admin
 if "%MODE%"=="uninstall" goto uninstall
 if "%MODE%"=="check" goto check_again
 
-rem The station's folders: given, asked, or the defaults.
-if not defined STATION set /p "STATION=Station folder, where varnel.ini is [C:\ionosonde]: "
-if not defined STATION set "STATION=C:\ionosonde"
-call :no_final_backslash STATION
-if not defined BASE set /p "BASE=Base folder: forecasts and the archive [%STATION%\base]: "
-if not defined BASE set "BASE=%STATION%\base"
-call :no_final_backslash BASE
-if not defined DATA set /p "DATA=Folder of the sounding files [%STATION%\data]: "
-if not defined DATA set "DATA=%STATION%\data"
-call :no_final_backslash DATA
-if not defined WEB set /p "WEB=Folder of the charts for the web [C:\inetpub\wwwroot\ftes]: "
-if not defined WEB set "WEB=C:\inetpub\wwwroot\ftes"
-call :no_final_backslash WEB
+rem The station's folders: given, asked, or the defaults; each a whole path.
+call :ask STATION "Station folder, where varnel.ini is" "C:\ionosonde"
+if errorlevel 1 goto bad_answers
+call :ask BASE "Base folder: forecasts and the archive" "%STATION%\base"
+if errorlevel 1 goto bad_answers
+call :ask DATA "Folder of the sounding files" "%STATION%\data"
+if errorlevel 1 goto bad_answers
+call :ask WEB "Folder of the charts for the web" "C:\inetpub\wwwroot\ftes"
+if errorlevel 1 goto bad_answers
+for %%n in ("%STATION%") do set "FOLDERNAME=%%~nxn"
+if not defined NAME set /p "NAME=The station's name, on the web page and in the metrics [%FOLDERNAME%]: "
+if not defined NAME set "NAME=%FOLDERNAME%"
 if defined LIVE goto cadence_known
 set "CADENCE="
 set /p "CADENCE=Also a run every 10 minutes, all day? (y/n) [n]: "
 if /i "%CADENCE%"=="y" set "LIVE=yes"
 :cadence_known
-for %%v in (STATION BASE DATA WEB ACCOUNT) do call :refuse_odd %%v
+for %%v in (STATION BASE DATA WEB NAME ACCOUNT) do call :refuse_odd %%v
 if defined ODD goto odd_name
 set "WHO=*S-1-5-19"
 set "WHONAME=LOCAL SERVICE"
@@ -140,28 +156,24 @@ if defined ACCOUNT set "WHO=%ACCOUNT%"
 if defined ACCOUNT set "WHONAME=%ACCOUNT%"
 
 echo == ftes-charts for the station in %STATION%
-rem The program, in one place: replacing it is how a new version comes, the tasks unchanged.
-call :folder "%PROGDIR%"
-if errorlevel 1 goto failed
-if /i "%HERE%"=="%PROGDIR%\" goto copied
-for %%f in (ftes-charts.exe install-ftes-charts.cmd ftes-charts-task.xml ftes-charts-task.js ftes-charts.html README-Windows.txt LICENSE.txt index.html archive.html) do copy /y "%HERE%%%f" "%PROGDIR%\" >nul
-fc /b "%HERE%ftes-charts.exe" "%PROGDIR%\ftes-charts.exe" >nul 2>&1
-if errorlevel 1 goto failed
-if not exist "%PROGDIR%\ftes-charts-task.js" goto failed
-:copied
-echo program:   %PROGDIR%\ftes-charts.exe
 call :folder "%STATEDIR%"
 if errorlevel 1 goto failed
 rem One station per PC: the record says which, and with which account.
 if not exist "%RECORD%" goto new_record
 set "RECORDED="
 for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="station" set "RECORDED=%%b"
+if not defined RECORDED goto new_record
 if /i not "%RECORDED%"=="%STATION%" goto other_station
 goto recorded
 :new_record
 >"%RECORD%" echo account?%WHO%?
 >>"%RECORD%" echo station?%STATION%?
 :recorded
+
+rem The program, in one place: replacing it is how a new version comes, the tasks unchanged.
+call :install_program
+if errorlevel 1 goto failed
+echo program:   "%PROGDIR%\ftes-charts.exe", %NEWVERSION%
 
 rem The folders, with the archive inside the base folder; none is ever emptied.
 for %%d in ("%STATION%" "%BASE%" "%BASE%\previous_ftEs_plots" "%DATA%" "%WEB%") do call :folder "%%~d"
@@ -178,11 +190,14 @@ goto varnel_done
 :varnel_kept
 echo kept:      %STATION%\varnel.ini, as it is
 :varnel_done
-rem The logs of the runs and of the check, beside varnel.ini; the web pages beside the charts.
+rem The logs of the runs and of the check, beside varnel.ini; the web pages beside the charts,
+rem and the archive published beside them for archive.html: a link to it, served as a folder.
 if not exist "%STATION%\ftes-charts.log" type nul >"%STATION%\ftes-charts.log"
 if not exist "%STATION%\ftes-charts-check.log" type nul >"%STATION%\ftes-charts-check.log"
 if not exist "%WEB%\index.html" copy /y "%PROGDIR%\index.html" "%WEB%\" >nul
 if not exist "%WEB%\archive.html" copy /y "%PROGDIR%\archive.html" "%WEB%\" >nul
+set "UNPUBLISHED="
+call :publish_archive
 
 rem The rights a run needs: read the station and its soundings, change the base folder (the
 rem archive is in it), the web folder and the two logs.
@@ -201,7 +216,7 @@ if errorlevel 1 goto failed
 
 rem The tasks: daily at 00:10 (a day missed while the PC was off is made up), and for a live
 rem station a run every 10 minutes from 00:00 for the whole day, every day.
-call :task "ftes-charts" "00:10" "--manifest --log ftes-charts.log" ""
+call :task "ftes-charts" "00:10" "--manifest --log ftes-charts.log" once
 if errorlevel 1 goto failed
 echo task:      "ftes-charts", every day at 00:10
 if not defined LIVE goto tasks_done
@@ -215,11 +230,14 @@ echo.
 echo What next:
 echo - the ionosonde writes its sounding files into %DATA%\, and the monthly
 echo   forecast files (such as 012025.txt) go into %BASE%\;
-echo - publish %WEB%\ with the web server (IIS: a virtual directory; index.html
-echo   and archive.html are there), and %BASE%\previous_ftEs_plots\ as
-echo   previous_ftEs_plots under it for the archive page;
-echo - to run at once: schtasks /run /tn ftes-charts, then read %STATION%\ftes-charts.log.
+echo - publish %WEB%\ with the web server (IIS: a virtual directory); index.html,
+echo   archive.html and the archive, previous_ftEs_plots, are there;
+echo - to run at once: schtasks /run /tn ftes-charts, then read %STATION%\ftes-charts.log;
+echo - the program is "%PROGDIR%\ftes-charts.exe" (give it whole: it is not on the PATH).
 if not "%STATUS%"=="0" echo - fix what the check found, then: install-ftes-charts /check
+if defined UNPUBLISHED echo - the archive is not published yet (see "not done" above): archive.html
+if defined UNPUBLISHED echo   finds no month until it is.
+if defined UNPUBLISHED set "STATUS=1"
 goto end
 
 :check_again
@@ -227,18 +245,19 @@ if not exist "%RECORD%" goto not_installed
 call :read_record
 call :check_as_task
 set "STATUS=%errorlevel%"
+if not "%STATUS%"=="0" echo Fix what the check found, then: install-ftes-charts /check
 goto end
 
 rem The check, run once as a task of the task's account, so that it sees what the task will:
 rem its findings go to ftes-charts-check.log, shown here.
 :check_as_task
-if not defined STATION goto :eof
+if not defined STATION exit /b 1
 set "CHECKLOG=%STATION%\ftes-charts-check.log"
 type nul >"%CHECKLOG%"
-call :task "ftes-charts check" "00:00" "--check --log ftes-charts-check.log" ""
+call :task "ftes-charts check" "00:00" "--check --log ftes-charts-check.log" once
 if errorlevel 1 exit /b 1
 schtasks /run /tn "ftes-charts check" >nul
-if errorlevel 1 exit /b 1
+if errorlevel 1 goto check_not_started
 echo == the check, as %WHONAME% (up to two minutes)
 set /a WAITED=0
 :check_wait
@@ -250,10 +269,14 @@ if %WAITED% geq 120 goto check_late
 ping -n 2 127.0.0.1 >nul
 set /a WAITED+=1
 goto check_wait
+:check_not_started
+schtasks /delete /tn "ftes-charts check" /f >nul 2>&1
+echo not done: the check could not be started as a task (schtasks /run failed).
+exit /b 1
 :check_late
 schtasks /delete /tn "ftes-charts check" /f >nul 2>&1
-echo The check did not finish within two minutes: see Task Scheduler's history of
-echo "ftes-charts check", and %CHECKLOG%.
+echo not done: the check did not finish within two minutes. See Task Scheduler's history
+echo of "ftes-charts check", and %CHECKLOG%.
 exit /b 1
 :check_done
 schtasks /delete /tn "ftes-charts check" /f >nul 2>&1
@@ -262,33 +285,123 @@ find "no problem found" "%CHECKLOG%" >nul 2>&1
 if errorlevel 1 exit /b 1
 exit /b 0
 
+rem ---- the uninstall: what the record names, each verified gone; what is not stays recorded.
 :uninstall
 if not exist "%RECORD%" goto nothing_to_remove
 echo == removing ftes-charts
-for %%t in ("ftes-charts" "ftes-charts live" "ftes-charts check") do schtasks /delete /tn %%t /f >nul 2>&1
 call :read_record
+set "LEFT="
+set "NEWRECORD=%RECORD%.new"
+type nul >"%NEWRECORD%"
+>>"%NEWRECORD%" echo account?%WHO%?
+>>"%NEWRECORD%" echo station?%STATION%?
+rem The tasks first, ended if a run is at work, so that nothing holds the program.
+for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="task" call :remove_task "%%b"
+schtasks /end /tn "ftes-charts check" >nul 2>&1
+schtasks /delete /tn "ftes-charts check" /f >nul 2>&1
 for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="grant" call :ungrant "%%b"
-for %%f in (ftes-charts.exe ftes-charts-task.xml ftes-charts-task.js ftes-charts.html README-Windows.txt LICENSE.txt index.html archive.html) do if exist "%PROGDIR%\%%f" del /q "%PROGDIR%\%%f"
-del /q "%RECORD%"
+for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="link" call :unlink "%%b"
+for %%f in (%PROGRAM_FILES% ftes-charts.exe.old) do if /i not "%%f"=="install-ftes-charts.cmd" call :remove_file "%PROGDIR%\%%f"
+if defined LEFT goto uninstall_left
+del /q "%RECORD%" "%NEWRECORD%"
 rmdir "%STATEDIR%" 2>nul
-rem This script itself goes last, unless it is the one running.
-if /i not "%HERE%"=="%PROGDIR%\" if exist "%PROGDIR%\install-ftes-charts.cmd" del /q "%PROGDIR%\install-ftes-charts.cmd"
-rmdir "%PROGDIR%" 2>nul
-echo removed:   the tasks, the rights given, %PROGDIR%
+echo removed:   the tasks, the rights given, the archive's link and the program
 echo The station's folders, its varnel.ini, its logs and its charts are as they were.
 set "STATUS=0"
+rem This script itself goes last, as cmd stops reading it.
+if /i "%HERE%"=="%PROGDIR%\" goto remove_self
+if exist "%PROGDIR%\install-ftes-charts.cmd" del /q "%PROGDIR%\install-ftes-charts.cmd"
+rmdir "%PROGDIR%" 2>nul
+if exist "%PROGDIR%\" echo left:      %PROGDIR%, which holds files the install did not put there
+goto end
+:remove_self
+if defined FTES_CP chcp %FTES_CP% >nul
+(goto) 2>nul & del /q "%~f0" & rmdir "%PROGDIR%" 2>nul & exit /b 0
+:uninstall_left
+move /y "%NEWRECORD%" "%RECORD%" >nul
+echo Some of it is still there (see "left" above); it stays in %RECORD%.
+echo Once the reason is gone, run install-ftes-charts /uninstall again.
+set "STATUS=1"
 goto end
 :nothing_to_remove
 echo ftes-charts is not installed here (no %RECORD%): nothing to remove.
 set "STATUS=0"
 goto end
 
+:remove_task
+schtasks /end /tn "%~1" >nul 2>&1
+schtasks /delete /tn "%~1" /f >nul 2>&1
+schtasks /query /tn "%~1" >nul 2>&1
+if errorlevel 1 goto :eof
+set "LEFT=yes"
+>>"%NEWRECORD%" echo task?%~1?
+echo left:      the task "%~1": Task Scheduler would not delete it
+goto :eof
+
+:ungrant
+icacls "%~1" /remove:g "%WHO%" >nul 2>&1
+call :has_right "%~1"
+if errorlevel 1 goto :eof
+set "LEFT=yes"
+>>"%NEWRECORD%" echo grant?%~1?
+echo left:      the right of %WHONAME% on %~1: icacls could not take it away
+goto :eof
+
+:unlink
+if not exist "%~1\" goto :eof
+rmdir "%~1" 2>nul
+if not exist "%~1\" goto :eof
+set "LEFT=yes"
+>>"%NEWRECORD%" echo link?%~1?
+echo left:      the link %~1
+goto :eof
+
+rem A program file removed, tried again for a few seconds while a run that was ending still
+rem holds it.
+:remove_file
+if not exist "%~1" goto :eof
+set /a TRIED=0
+:remove_again
+del /q "%~1" 2>nul
+if not exist "%~1" goto :eof
+if %TRIED% geq 10 goto remove_left
+ping -n 2 127.0.0.1 >nul
+set /a TRIED+=1
+goto remove_again
+:remove_left
+set "LEFT=yes"
+echo left:      %~1: in use (a run of the program, or a window that shows it)
+goto :eof
+
 rem ---- helpers
+
+rem A folder asked for (or given): a whole path, such as C:\ionosonde or \\server\share, with
+rem no final backslash; an empty or relative answer is refused and the question asked again,
+rem three times at most. ask VARIABLE QUESTION DEFAULT
+:ask
+set /a ASKED=0
+:ask_again
+if not defined %~1 set /p "%~1=%~2 [%~3]: "
+if not defined %~1 set "%~1=%~3"
+call :no_final_backslash %~1
+call set "VALUE=%%%~1%%"
+if "%VALUE:~1,2%"==":\" if not "%VALUE:~-1%"==" " exit /b 0
+if "%VALUE:~0,2%"=="\\" if not "%VALUE:~-1%"==" " exit /b 0
+echo "%VALUE%" is not a whole folder path (such as C:\ionosonde): give it again.
+set "%~1="
+set /a ASKED+=1
+if %ASKED% geq 3 exit /b 1
+goto ask_again
 
 :no_final_backslash
 call set "VALUE=%%%1%%"
+if not defined VALUE goto :eof
 if "%VALUE:~-1%"=="\" set "VALUE=%VALUE:~0,-1%"
 if "%VALUE:~-1%"=="/" set "VALUE=%VALUE:~0,-1%"
+if not "%VALUE:~2%"=="" goto no_backslash_set
+rem "C:" alone stays the drive's root.
+if "%VALUE:~1%"==":" set "VALUE=%VALUE%\"
+:no_backslash_set
 set "%1=%VALUE%"
 goto :eof
 
@@ -300,6 +413,7 @@ set "PLAIN=%VALUE:!=%"
 set "PLAIN=%PLAIN:&=%"
 set "PLAIN=%PLAIN:<=%"
 set "PLAIN=%PLAIN:>=%"
+set "PLAIN=%PLAIN:"=%"
 if not "%PLAIN%"=="%VALUE%" set "ODD=%VALUE%"
 goto :eof
 
@@ -310,22 +424,82 @@ if not exist "%~1\" exit /b 1
 echo made:      %~1
 exit /b 0
 
+rem The program put in place: a run at work is ended first (its charts stay whole), the old
+rem program moved aside (a program still running can be renamed, not overwritten), the new one
+rem copied and verified: the same bytes, and the same version when it is asked.
+:install_program
+call :folder "%PROGDIR%"
+if errorlevel 1 exit /b 1
+set "NEWVERSION="
+for /f "delims=" %%v in ('call "%HERE%ftes-charts.exe" --version') do set "NEWVERSION=%%v"
+if not defined NEWVERSION goto program_unknown
+if /i "%HERE%"=="%PROGDIR%\" exit /b 0
+for %%t in ("ftes-charts" "ftes-charts live") do schtasks /end /tn %%t >nul 2>&1
+if exist "%PROGDIR%\ftes-charts.exe.old" del /q "%PROGDIR%\ftes-charts.exe.old" 2>nul
+if exist "%PROGDIR%\ftes-charts.exe" move /y "%PROGDIR%\ftes-charts.exe" "%PROGDIR%\ftes-charts.exe.old" >nul 2>&1
+for %%f in (%PROGRAM_FILES%) do copy /y "%HERE%%%f" "%PROGDIR%\" >nul 2>&1
+fc /b "%HERE%ftes-charts.exe" "%PROGDIR%\ftes-charts.exe" >nul 2>&1
+if errorlevel 1 goto program_not_copied
+set "GOTVERSION="
+for /f "delims=" %%v in ('call "%PROGDIR%\ftes-charts.exe" --version') do set "GOTVERSION=%%v"
+if not "%GOTVERSION%"=="%NEWVERSION%" goto program_not_copied
+for %%f in (%PROGRAM_FILES%) do if not exist "%PROGDIR%\%%f" goto program_not_copied
+if exist "%PROGDIR%\ftes-charts.exe.old" del /q "%PROGDIR%\ftes-charts.exe.old" 2>nul
+exit /b 0
+:program_unknown
+echo not done: "%HERE%ftes-charts.exe" does not run, or says no version: is it the zip's?
+exit /b 1
+:program_not_copied
+echo not done: the program in "%PROGDIR%" is not this folder's %NEWVERSION% (a copy failed:
+echo is a window or a virus scanner holding it?)
+if exist "%PROGDIR%\ftes-charts.exe.old" if not exist "%PROGDIR%\ftes-charts.exe" move /y "%PROGDIR%\ftes-charts.exe.old" "%PROGDIR%\ftes-charts.exe" >nul 2>&1
+exit /b 1
+
+rem The archive beside the charts, for archive.html: a link in the web folder to the archive
+rem folder, which the web server serves as a folder of its own.
+:publish_archive
+set "LINK=%WEB%\previous_ftEs_plots"
+if exist "%LINK%\" goto archive_there
+mklink /j "%LINK%" "%BASE%\previous_ftEs_plots" >nul 2>&1
+if not exist "%LINK%\" goto archive_not_linked
+find "link?%LINK%?" "%RECORD%" >nul 2>&1
+if errorlevel 1 >>"%RECORD%" echo link?%LINK%?
+echo archive:   %LINK% leads to %BASE%\previous_ftEs_plots
+exit /b 0
+:archive_there
+echo archive:   %LINK% is there already, as it is
+exit /b 0
+:archive_not_linked
+set "UNPUBLISHED=yes"
+echo not done: %LINK% could not be made (a web folder on a network share or a
+echo   drive that keeps no links); publish %BASE%\previous_ftEs_plots there with the
+echo   web server instead (IIS: a virtual directory previous_ftEs_plots).
+exit /b 0
+
+rem Whether the task's account has an entry on the file or folder: icacls looks for its SID,
+rem whatever the account is called in the system's language, and names the path as it was
+rem given when it finds it (find without /i, which not every find knows).
+:has_right
+icacls "%~1" /findsid "%WHO%" 2>nul | find "%~1" >nul
+exit /b %errorlevel%
+
 rem A right given to the task's account on a folder or a file, unless it has one there
 rem already (then it was not given here, and is never taken away here); each one given is
-rem written down, for /uninstall.
+rem read back and written down, for /uninstall.
 :grant
-icacls "%~1" 2>nul | find "%WHONAME%:" >nul
+call :has_right "%~1"
 if not errorlevel 1 exit /b 0
 icacls "%~1" /grant "%WHO%:%~2" >nul
-if errorlevel 1 exit /b 1
+if errorlevel 1 goto grant_failed
+call :has_right "%~1"
+if errorlevel 1 goto grant_failed
 find "grant?%~1?" "%RECORD%" >nul 2>&1
 if errorlevel 1 >>"%RECORD%" echo grant?%~1?
 echo right:     %WHONAME% %~2 on %~1
 exit /b 0
-
-:ungrant
-icacls "%~1" /remove:g "%WHO%" >nul 2>&1
-goto :eof
+:grant_failed
+echo not done: the right %~2 of %WHONAME% on %~1 (icacls did not give it)
+exit /b 1
 
 :read_record
 for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="account" set "WHO=%%b"
@@ -337,14 +511,15 @@ if "%WHO%"=="*S-1-5-19" set "ACCOUNT="
 goto :eof
 
 rem A task from the shipped definition, with the program, the station, the arguments, the
-rem time of the first run and, for the live task, its repetition put in by ftes-charts-task.js.
+rem station's name, the time of the first run and, for the live task, its repetition put in by
+rem ftes-charts-task.js; then asked for, to be sure it is there.
 :task
 set "T_NAME=%~1"
 set "T_FILE=%TEMP%\ftes-charts-task-%RANDOM%.xml"
 if exist "%T_FILE%" del /q "%T_FILE%"
-cscript //nologo "%PROGDIR%\ftes-charts-task.js" "%PROGDIR%\ftes-charts-task.xml" "%T_FILE%" "%PROGDIR%\ftes-charts.exe" "%STATION%" "%~3" "%~2" %~4
-if errorlevel 1 exit /b 1
-if not exist "%T_FILE%" exit /b 1
+cscript //nologo "%PROGDIR%\ftes-charts-task.js" "%PROGDIR%\ftes-charts-task.xml" "%T_FILE%" "%PROGDIR%\ftes-charts.exe" "%STATION%" "%~3" "%~2" %~4 "%NAME%"
+if errorlevel 1 goto task_failed
+if not exist "%T_FILE%" goto task_failed
 if defined ACCOUNT goto task_account
 schtasks /create /tn "%T_NAME%" /xml "%T_FILE%" /f >nul
 if errorlevel 1 goto task_failed
@@ -354,18 +529,25 @@ schtasks /create /tn "%T_NAME%" /xml "%T_FILE%" /ru "%ACCOUNT%" /rp * /f
 if errorlevel 1 goto task_failed
 :task_made
 del /q "%T_FILE%"
+schtasks /query /tn "%T_NAME%" >nul 2>&1
+if errorlevel 1 goto task_failed
 if "%T_NAME%"=="ftes-charts check" exit /b 0
 find "task?%T_NAME%?" "%RECORD%" >nul 2>&1
 if errorlevel 1 >>"%RECORD%" echo task?%T_NAME%?
 exit /b 0
 :task_failed
-del /q "%T_FILE%"
+if exist "%T_FILE%" del /q "%T_FILE%"
+echo not done: the task "%T_NAME%" (Task Scheduler did not take it)
 exit /b 1
 
 :not_admin
 echo install-ftes-charts must be run as administrator: right-click Command Prompt,
 echo choose "Run as administrator", and run it again from this folder.
 set "STATUS=1"
+goto end
+:bad_answers
+echo install-ftes-charts: no whole folder path given; nothing was done.
+set "STATUS=2"
 goto end
 :other_station
 echo ftes-charts is installed here for the station in %RECORDED%: run
@@ -377,12 +559,12 @@ echo ftes-charts is not installed here: run install-ftes-charts first.
 set "STATUS=1"
 goto end
 :odd_name
-echo install-ftes-charts: the name "%ODD%" has a character it cannot carry (! ^& ^< ^>):
+echo install-ftes-charts: the name "%ODD%" has a character it cannot carry (! ^& ^< ^> "):
 echo rename that folder, or choose another.
 set "STATUS=2"
 goto end
 :failed
-echo install-ftes-charts: that step failed (see above); nothing after it was done.
+echo install-ftes-charts: that step was not done (see above); nothing after it was done.
 echo Fix it and run install-ftes-charts again: what is done already is kept as it is.
 set "STATUS=1"
 goto end

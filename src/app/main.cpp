@@ -232,8 +232,9 @@ int esegui(const std::vector<std::string_view>& argomenti) {
     // The report of a run nobody watches, for the operator who looks later; like the metrics,
     // a log that cannot be written is told and changes nothing else.
     if (opzioni.registro) {
-        const std::string testo = reports::testo_corsa(
-            FTES_VERSION, ora_inizio, stato, diagnostica.righe(), platform::text_line_end);
+        const std::string testo =
+            reports::testo_corsa(FTES_VERSION, ora_inizio, stato, diagnostica.righe(),
+                                 platform::text_line_end, platform::local_timestamp());
         scrivi_nel_registro(*opzioni.registro, testo, diagnostica);
     }
     return stato;

@@ -44,10 +44,18 @@ std::string a_capo(const std::string& prima, std::string_view parole) {
     return (testo += riga) += '\n';
 }
 
-// The options as --help shows them: the option and its value, and what it does.
+#ifdef _WIN32
+constexpr bool windows = true;
+#else
+constexpr bool windows = false;
+#endif
+
+// The options as --help shows them: the option and its value, and what it does (on Windows,
+// in Windows' terms where they differ; an option Windows has no use for is left out there).
 struct VoceAiuto {
     const char* opzione;
     const char* cosa;
+    const char* cosa_windows = nullptr;  // nullptr: the same; "": not on Windows
 };
 constexpr VoceAiuto voci_aiuto[] = {
     {"--date YYYY-MM-DD",
@@ -69,7 +77,9 @@ constexpr VoceAiuto voci_aiuto[] = {
      "give up with status 4"},
     {"--metrics FILE",
      "after the run, write its metrics to FILE for Prometheus' textfile collector "
-     "(node_exporter, windows_exporter)"},
+     "(node_exporter, windows_exporter)",
+     "after the run, write its metrics to FILE for windows_exporter's textfile collector "
+     "(a .prom file in its folder textfile_inputs)"},
     {"--station NAME",
      "the station's name, in the metrics and on the web page (default: the name of the current "
      "folder)"},
@@ -79,13 +89,19 @@ constexpr VoceAiuto voci_aiuto[] = {
     {"--log FILE",
      "add the run's report (its time, exit status and every line --verbose shows) to FILE, "
      "which keeps the latest runs within its bound"},
-    {"--verbose", "report every skipped step and sum up each chart on stderr"},
+    {"--verbose", "report every skipped step and sum up each chart on stderr",
+     "report every skipped step and sum up each chart in the console (--log keeps the same "
+     "lines)"},
     {"--check",
      "look at the station's set-up as a run would, say what is wrong and how to fix it, and "
      "write nothing (status 1 when a chart would go missing, land elsewhere or be drawn wrong); "
      "run by root, it looks with the rights of the packaged service's account, ionosonde; it "
-     "checks the files of --metrics and --log, and adds its findings to --log"},
-    {"--as ACCOUNT", "with --check, run by root: look with this account's rights instead"},
+     "checks the files of --metrics and --log, and adds its findings to --log",
+     "look at the station's set-up as a run would, say what is wrong and how to fix it, and "
+     "write nothing (status 1 when a chart would go missing, land elsewhere or be drawn wrong); "
+     "it checks the files of --metrics and --log, and adds its findings to --log. To look with "
+     "the rights of the task's account, run install-ftes-charts /check"},
+    {"--as ACCOUNT", "with --check, run by root: look with this account's rights instead", ""},
     {"--help", "show this text"},
     {"--version", "show the version"},
 };
@@ -261,23 +277,36 @@ std::string come_avere_aiuto() {
 
 std::string testo_uso() {
     std::string testo =
-        "usage: ftes-charts [--date YYYY-MM-DD] [OPTIONS]\n"
-        "       ftes-charts --backfill YYYY-MM-DD[..YYYY-MM-DD] [--replace] [OPTIONS]\n"
-        "       ftes-charts --check [--as ACCOUNT] [--date YYYY-MM-DD] [OPTIONS]\n"
-        "       ftes-charts --forget-before YYYY-MM-DD [--wait SECONDS] [--log FILE]\n"
-        "       ftes-charts --help | --version\n"
-        "Draws the ftEs charts of the six days ending today from the folders named in\n"
-        "./varnel.ini and publishes them as GIF files, with an archive copy of each day.\n";
+        windows
+            ? "usage: ftes-charts [--date YYYY-MM-DD] [OPTIONS]\n"
+              "       ftes-charts --backfill YYYY-MM-DD[..YYYY-MM-DD] [--replace] [OPTIONS]\n"
+              "       ftes-charts --check [--date YYYY-MM-DD] [OPTIONS]\n"
+              "       ftes-charts --forget-before YYYY-MM-DD [--wait SECONDS] [--log FILE]\n"
+              "       ftes-charts /? | --help | --version\n"
+              "Draws the ftEs charts of the six days ending today from the folders named in\n"
+              "varnel.ini in the current folder (the station folder, C:\\ionosonde say) and\n"
+              "publishes them as GIF files, with an archive copy of each day. The task\n"
+              "\"ftes-charts\" that install-ftes-charts made runs it there every day, with\n"
+              "--manifest --log ftes-charts.log; the log keeps each run's report.\n"
+            : "usage: ftes-charts [--date YYYY-MM-DD] [OPTIONS]\n"
+              "       ftes-charts --backfill YYYY-MM-DD[..YYYY-MM-DD] [--replace] [OPTIONS]\n"
+              "       ftes-charts --check [--as ACCOUNT] [--date YYYY-MM-DD] [OPTIONS]\n"
+              "       ftes-charts --forget-before YYYY-MM-DD [--wait SECONDS] [--log FILE]\n"
+              "       ftes-charts --help | --version\n"
+              "Draws the ftEs charts of the six days ending today from the folders named in\n"
+              "./varnel.ini and publishes them as GIF files, with an archive copy of each day.\n";
     for (const VoceAiuto& v : voci_aiuto) {
+        const char* cosa = windows && v.cosa_windows != nullptr ? v.cosa_windows : v.cosa;
+        if (*cosa == '\0') continue;
         std::string prima = std::string("  ") + v.opzione;
         prima.resize(std::max<std::size_t>(prima.size() + 2, 25), ' ');
-        testo += a_capo(prima, v.cosa);
+        testo += a_capo(prima, cosa);
     }
-    testo +=
-        "Days are written YYYY-MM-DD, years 1900 to 9999. Each option may be given once.\n"
-        "Exit status:\n";
+    testo += "Days are written YYYY-MM-DD, years 1900 to 9999. Each option may be given once.\n";
+    testo += windows ? "Exit status (Task Scheduler's Last Run Result shows it as 0x0 to 0x4):\n"
+                     : "Exit status:\n";
     for (const batch::Significato& m : batch::significati) {
-        testo += a_capo("  " + std::to_string(m.stato) + "  ", m.spiegazione);
+        testo += a_capo((windows ? "  0x" : "  ") + std::to_string(m.stato) + "  ", m.spiegazione);
     }
     return testo;
 }

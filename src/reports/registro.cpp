@@ -131,10 +131,11 @@ std::string riga_inizio(std::string_view versione, std::string_view ora,
 }
 
 std::string testo_corsa(std::string_view versione, std::string_view ora, int stato,
-                        std::string_view righe, std::string_view fine_riga) {
+                        std::string_view righe, std::string_view fine_riga, std::string_view fine) {
     std::string testo = std::string(inizio_corsa) + std::string(versione) + " " + std::string(ora) +
                         ": exit status " + std::to_string(stato) + " (" +
                         std::string(batch::significato_uscita(stato)) + ")";
+    if (!fine.empty()) (testo += ", ended ") += fine;
     testo += fine_riga;
     for (const std::string_view riga : platform::lines_of(righe)) {
         testo.append(riga);

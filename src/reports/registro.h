@@ -29,10 +29,12 @@ inline constexpr std::string_view inizio_corsa = "== ftes-charts ";
 std::string riga_inizio(std::string_view versione, std::string_view ora,
                         std::string_view fine_riga);
 
-// A run's report: "== ftes-charts <version> <time>: exit status N (<meaning>)" then its
-// lines (each ended by '\n'), every line ended by fine_riga.
+// A run's report: "== ftes-charts <version> <start>: exit status N (<meaning>), ended <end>"
+// then its lines (each ended by '\n'), every line ended by fine_riga. The start names the run
+// as its start line did; the end is when the report was made.
 std::string testo_corsa(std::string_view versione, std::string_view ora, int stato,
-                        std::string_view righe, std::string_view fine_riga);
+                        std::string_view righe, std::string_view fine_riga,
+                        std::string_view fine = {});
 
 // The log within massimo: this run's report (when there is one), cut to half of massimo when
 // longer (its head and its tail kept, with a line that says how many lines are left out between

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/console.h"
@@ -181,7 +181,9 @@ TEST_F(Stazione, TheLogKeepsEachRunsReportWithinItsBoundAndNeverChangesTheRun) {
     ASSERT_NE(corsa, std::string::npos);
     ASSERT_EQ(testo.find("== ftes-charts 0 ", corsa), std::string::npos);
     const std::string nuova = testo.substr(corsa);
-    EXPECT_NE(nuova.find(": exit status 0 (every chart published)" + fine), std::string::npos);
+    // Its header tells when the run started and when it ended.
+    EXPECT_NE(nuova.find(": exit status 0 (every chart published), ended 20"), std::string::npos)
+        << nuova;
     EXPECT_NE(nuova.find("05/01/2025 plotftEs6.gif: 2 values, 1 no-layer, forecast drawn, "
                          "published" +
                          fine),
@@ -226,9 +228,9 @@ TEST_F(Stazione, ALogThatIsAPipeOrCannotBeReplacedNeverHangsTheRunAndKeepsItsBou
     // A pipe at the log's name, with nobody reading it: refused at once, and said.
     const fs::path log = dir.percorso() / "station.log";
     ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
-    const test::Esito tubo = test::esegui_programma(
-        FTES_BINARY, {"--date", "2025-01-05", "--log", "station.log"}, dir.percorso(), {},
-        std::chrono::seconds(30));
+    const test::Esito tubo =
+        test::esegui_programma(FTES_BINARY, {"--date", "2025-01-05", "--log", "station.log"},
+                               dir.percorso(), {}, std::chrono::seconds(30));
     EXPECT_FALSE(tubo.interrotto);
     EXPECT_EQ(tubo.stato, 0);
     EXPECT_NE(tubo.err.find("ftes-charts: log: station.log: cannot write: not a regular file"),

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "batch/archivio.h"
@@ -320,8 +320,8 @@ TEST_F(Interruzioni, AnAllocationThatFailsAnywhereIsNeverTakenForSuccess) {
         }
         for (const auto& [nome, g] : giorni()) {
             EXPECT_TRUE(g.csv == attesi.at(nome).csv)
-                << "allocation " << n << " failing, the run ended with 0, but the table of "
-                << nome << " is not the clean run's";
+                << "allocation " << n << " failing, the run ended with 0, but the table of " << nome
+                << " is not the clean run's";
         }
     }
     EXPECT_GT(prove, 100);
@@ -385,7 +385,7 @@ TEST_F(Interruzioni, ARunStoppedBeforeItsEndLeavesItsStartAloneInTheLog) {
     const std::string seguito = dopo.substr(fermata.size());
     const std::string intestazione = seguito.substr(0, seguito.find(": started\n"));
     EXPECT_TRUE(seguito.starts_with(intestazione + ": started\n" + intestazione +
-                                    ": exit status 0 (every chart published)\n"))
+                                    ": exit status 0 (every chart published), ended "))
         << dopo;
 }
 

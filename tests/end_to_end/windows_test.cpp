@@ -166,7 +166,15 @@ TEST_F(StazioneWindows, SilentByDefaultAndTheOptionsAsOnLinux) {
         EXPECT_TRUE(detto.ends_with("\ntry 'ftes-charts --help' or 'ftes-charts /?'\n")) << detto;
         EXPECT_EQ(std::count(detto.begin(), detto.end(), '\n'), 2) << detto;
     }
-    EXPECT_TRUE(esegui({"/?"}).out.starts_with("usage: ftes-charts"));
+    // The help in Windows' terms: no account, path or tool of a Linux machine.
+    const std::string finestre = esegui({"/?"}).out;
+    EXPECT_TRUE(finestre.starts_with("usage: ftes-charts")) << finestre;
+    for (const char* linux :
+         {"root", "service's account", "./varnel.ini", "/srv", "/var", "journalctl", "systemd",
+          "systemctl", "cron", "node_exporter", "--as"}) {
+        EXPECT_EQ(finestre.find(linux), std::string::npos) << linux << " in:\n" << finestre;
+    }
+    EXPECT_NE(finestre.find("Last Run Result"), std::string::npos) << finestre;
     EXPECT_TRUE(fs::is_empty(web_));
     EXPECT_TRUE(fs::is_empty(stazione_ / "base" / "previous_ftEs_plots"));
 

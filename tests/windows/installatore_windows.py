@@ -6,24 +6,32 @@ Stand-ins for schtasks, icacls and net, first on the PATH, write down what they 
 (Wine's own schtasks drops most of a definition); the test plays the Task Scheduler service,
 starting the check task's program when the installer runs it. Checked:
 
-- the install: the program in Program Files, the folders made, varnel.ini written, the rights
-  given (exactly those a run needs, and none where the account had one already), the tasks'
-  definitions (structurally against the Task Scheduler 1.2 schema, and what they run, where,
-  as whom, how often), the check run as the task and shown;
-- a second install does nothing twice; /check checks again;
-- /uninstall removes exactly the tasks and rights the install added, and the program, and
-  leaves every file of the station as it was; a second /uninstall finds nothing to remove;
+- the install: the program in Program Files (verified by its version), the folders made,
+  varnel.ini written, the archive linked beside the charts, the rights given (exactly those a
+  run needs, read back by the account's SID, and none where the account had one already), the
+  tasks' definitions (structurally against the Task Scheduler 1.2 schema, and what they run,
+  where, as whom, how often, with the station's name), the check run as the task and shown;
+- a second install does nothing twice, even where the account's name is localized; /check
+  checks again, and tells the fix of a varnel.ini saved as varnel.ini.txt;
+- an update while a run of the program is at work replaces the program;
+- empty or relative folder answers are refused, the question asked again;
+- a station folder with an accented letter is installed again as itself;
+- /uninstall removes exactly the tasks, rights and link the install added, and the program,
+  keeps the record while anything named in it is left, and leaves every file of the station as
+  it was; a second /uninstall finds nothing to remove;
 - without administrator's rights nothing is done.
 
 Usage: installatore_windows.py FTES_CHARTS_EXE STAND_IN_EXE VERSION   (exit 77 without Wine)
 """
 import os
+import pty
 import re
 import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import xml.etree.ElementTree as ET
 
@@ -171,35 +179,77 @@ def argomenti(riga):
     return shlex.split(riga.replace("\\", "\\\\"))
 
 
-def installatore(*opzioni, amministratore=True):
-    """install-ftes-charts run from the unzipped folder, as the test plays Task Scheduler: each
-    /run of a task starts its program, as its definition says, where it says."""
+def definizione(compito):
+    """A task's definition as the stand-in of schtasks kept it (also once deleted)."""
+    for fine in (".xml", ".deleted"):
+        percorso = os.path.join(definizioni, compito + fine)
+        if os.path.exists(percorso):
+            return ET.parse(percorso)
+    fallisci("no definition of the task " + compito)
+
+
+def installatore(*opzioni, amministratore=True, risposte=None, da=None, **altro):
+    """install-ftes-charts run from the unzipped folder (or da, a folder of the host), as the
+    test plays Task Scheduler: each /run of a task starts its program, as its definition says,
+    where it says. risposte: what is typed at its questions."""
     prima = len(chiamate())
+    # Answers are typed at a terminal, each once its question is shown: from a pipe, cmd's
+    # set /p may take more than a line, and Wine drops what is typed before cmd reads.
+    terminale, tastiera = pty.openpty() if risposte is not None else (None, None)
     p = subprocess.Popen([wine, "cmd", "/c", "install-ftes-charts.cmd"] + list(opzioni),
-                         cwd=cartella_zip, env=dict(env, FTES_NON_AMMINISTRATORE=
-                                                    "" if amministratore else "1"),
-                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                         stderr=subprocess.STDOUT)
-    viste = prima
+                         cwd=da or cartella_zip,
+                         env=dict(env, FTES_NON_AMMINISTRATORE="" if amministratore else "1",
+                                  **altro),
+                         stdin=tastiera if risposte is not None else subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    detto = []
+    lettore = threading.Thread(target=lambda: detto.extend(iter(p.stdout.read1, b"")),
+                               daemon=True)
+    lettore.start()
+    da_dare = risposte.split("\n")[:-1] if risposte is not None else []
+    if tastiera is not None:
+        os.close(tastiera)
+    viste, date, fine = prima, 0, time.monotonic() + 300
     while p.poll() is None:
+        if time.monotonic() > fine:
+            p.kill()
+            fallisci("the installer %s still runs after five minutes; it said:\n%s"
+                     % (" ".join(opzioni), b"".join(detto).decode("utf-8", "replace")))
+        if date < len(da_dare) and b"".join(detto).count(b"]: ") > date:
+            os.write(terminale, (da_dare[date] + "\r").encode("utf-8"))
+            date += 1
         fatte = chiamate()
         for riga in fatte[viste:]:
             parole = argomenti(riga)
             if os.path.basename(parole[0]).lower().startswith("schtasks") and "/run" in parole:
-                compito = ET.parse(os.path.join(definizioni,
-                                                parole[parole.index("/tn") + 1] + ".xml"))
+                compito = definizione(parole[parole.index("/tn") + 1])
                 esegui = compito.getroot().find(T + "Actions/" + T + "Exec")
                 corsa = subprocess.run([wine, host(esegui.find(T + "Command").text)] +
-                                       esegui.find(T + "Arguments").text.split(),
+                                       shlex.split(esegui.find(T + "Arguments").text),
                                        cwd=host(esegui.find(T + "WorkingDirectory").text),
                                        env=env, capture_output=True)
                 compiti.append("%s: status %d\n%s%s" % (
                     " ".join(parole), corsa.returncode, corsa.stdout.decode("utf-8", "replace"),
                     corsa.stderr.decode("utf-8", "replace")))
         viste = len(fatte)
-        time.sleep(0.2)
-    uscita = p.stdout.read().decode("utf-8", "replace").replace("\r\n", "\n")
+        time.sleep(0.1)
+    lettore.join(30)
+    uscita = b"".join(detto).decode("utf-8", "replace").replace("\r\n", "\n")
+    if terminale is not None:
+        os.close(terminale)
     return p.returncode, uscita, chiamate()[prima:]
+
+
+NON_PUBBLICATO = ("not done: C:\\inetpub\\wwwroot\\ftes\\previous_ftEs_plots could not be "
+                  "made")
+
+
+def fatto_tutto(stato, detto):
+    """An install's end when all was done: status 0 and no "not done", but for the archive's
+    link where this Wine makes none (then status 1, and that one line said)."""
+    if giunzioni:
+        return stato == 0 and "not done:" not in detto
+    return stato == 1 and "not done:" not in detto.replace(NON_PUBBLICATO, "")
 
 
 def albero(radice):
@@ -221,6 +271,12 @@ try:
     os.makedirs(sostituti)
     for nome in ("schtasks.exe", "icacls.exe", "net.exe"):
         shutil.copy(SOSTITUTO, os.path.join(sostituti, nome))
+    # Whether this Wine makes junctions (8.0 says it did and makes none): where it does not,
+    # the install must say the archive is not published, how to publish it, and not end 0.
+    os.makedirs(os.path.join(c_drive, "meta"))
+    subprocess.run([wine, "cmd", "/c", "mklink", "/j", "C:\\giunzione", "C:\\meta"], env=env,
+                   capture_output=True)
+    giunzioni = os.path.islink(os.path.join(c_drive, "giunzione"))
     # The unzipped folder, laid out as the zip holds it.
     cartella_zip = os.path.join(c_drive, "users", "Public", "Downloads",
                                 "ftes-charts-%s-windows-x64" % VERSIONE)
@@ -246,7 +302,7 @@ try:
     # The install, base and sounding folders taken by default (asked, with no answer).
     stato, detto, fatte = installatore("/station", "C:\\ionosonde", "/web",
                                        "C:\\inetpub\\wwwroot\\ftes", "/live")
-    richiedi(stato == 0, "the install ended with %d:\n%s" % (stato, detto))
+    richiedi(stato == (0 if giunzioni else 1), "the install ended with %d:\n%s" % (stato, detto))
     for atteso in (": check as ", "no problem found", "What next", "schtasks /run"):
         richiedi(atteso in detto, "the install did not say %r:\n%s" % (atteso, detto))
     programma = os.path.join(c_drive, "Program Files", "ftes-charts")
@@ -260,6 +316,18 @@ try:
     web = os.path.join(c_drive, "inetpub", "wwwroot", "ftes")
     for f in ("index.html", "archive.html"):
         richiedi(os.path.isfile(os.path.join(web, f)), "web page not in place: " + f)
+    if giunzioni:
+        richiedi(os.path.isdir(os.path.join(web, "previous_ftEs_plots")) and
+                 "archive:   C:\\inetpub\\wwwroot\\ftes\\previous_ftEs_plots leads to" in detto,
+                 "the archive is not published beside the charts:\n" + detto)
+    else:
+        richiedi(NON_PUBBLICATO in detto and "virtual directory previous_ftEs_plots" in detto and
+                 "the archive is not published yet" in detto and
+                 "link?" not in open(os.path.join(c_drive, "ProgramData", "ftes-charts",
+                                                  "installed.txt"), encoding="utf-8").read(),
+                 "an archive that could not be linked, not told so:\n" + detto)
+    richiedi("program:   \"C:\\Program Files\\ftes-charts\\ftes-charts.exe\", ftes-charts " +
+             VERSIONE in detto, "the program's version is not said:\n" + detto)
     varnel = open(os.path.join(stazione, "varnel.ini"), encoding="utf-8").read().split("\n")
     richiedi([r.rstrip("\r") for r in varnel[1:6:2]] ==
              ["C:\\ionosonde\\base\\", "C:\\ionosonde\\data\\", "C:\\inetpub\\wwwroot\\ftes\\"],
@@ -281,7 +349,7 @@ try:
              "the check's task was left behind")
     # The definitions: the schema, and what each runs, where, as whom and how often.
     for compito in ("ftes-charts", "ftes-charts live", "ftes-charts check"):
-        radice = ET.parse(os.path.join(definizioni, compito + ".xml")).getroot()
+        radice = definizione(compito).getroot()
         secondo_schema(radice)
         richiedi(radice.get("version") == "1.2", compito + ": not a version 1.2 definition")
         valore = lambda p: radice.find("/".join(T + x for x in p.split("/"))).text.strip()
@@ -307,17 +375,43 @@ try:
         argomenti_compito = valore("Actions/Exec/Arguments")
         richiedi(argomenti_compito == ("--check --log ftes-charts-check.log"
                                        if compito.endswith("check")
-                                       else "--manifest --log ftes-charts.log"),
-                 compito + ": arguments " + argomenti_compito)
+                                       else "--manifest --log ftes-charts.log") +
+                 ' --station "ionosonde"', compito + ": arguments " + argomenti_compito)
 
-    # Again: nothing done twice. Then the check again, as the task.
+    # Again, on a Windows that names LOCAL SERVICE in its own language: nothing done twice,
+    # found by the account's SID. Then the check again, as the task.
     stato, detto, fatte = installatore("/station", "C:\\ionosonde", "/web",
-                                       "C:\\inetpub\\wwwroot\\ftes", "/live")
-    richiedi(stato == 0, "the second install ended with %d:\n%s" % (stato, detto))
+                                       "C:\\inetpub\\wwwroot\\ftes", "/live",
+                                       FTES_NOMI_LOCALI="1")
+    richiedi(fatto_tutto(stato, detto), "the second install ended with %d:\n%s" % (stato, detto))
     richiedi(not any("/grant" in a for a in map(argomenti, fatte)),
              "the second install gave rights again: %s" % fatte)
     stato, detto, fatte = installatore("/check")
     richiedi(stato == 0 and "no problem found" in detto, "/check:\n" + detto)
+
+    # The most common mistake: varnel.ini saved as varnel.ini.txt. The check still ends, and
+    # says the fix.
+    os.rename(os.path.join(stazione, "varnel.ini"), os.path.join(stazione, "varnel.ini.txt"))
+    stato, detto, fatte = installatore("/check")
+    richiedi(stato == 1 and "rename varnel.ini.txt to varnel.ini" in detto and
+             "did not finish" not in detto, "/check without varnel.ini:\n" + detto)
+    os.rename(os.path.join(stazione, "varnel.ini.txt"), os.path.join(stazione, "varnel.ini"))
+
+    # An update while a run is at work (a long backfill): the program is replaced.
+    installato = os.path.join(c_drive, "Program Files", "ftes-charts", "ftes-charts.exe")
+    corsa = subprocess.Popen([wine, installato, "--backfill", "1990-01-01..1999-12-31"],
+                             cwd=stazione, env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    time.sleep(3)
+    richiedi(corsa.poll() is None, "the run meant to be at work ended already")
+    stato, detto, fatte = installatore("/station", "C:\\ionosonde", "/web",
+                                       "C:\\inetpub\\wwwroot\\ftes", "/live")
+    richiedi(fatto_tutto(stato, detto),
+             "the update during a run ended with %d:\n%s" % (stato, detto))
+    richiedi(open(installato, "rb").read() == open(EXE, "rb").read(),
+             "the program was not replaced during a run")
+    corsa.kill()
+    corsa.wait()
 
     # The uninstall: exactly what the install added, and nothing of the station.
     prima = albero(stazione)
@@ -331,10 +425,34 @@ try:
     richiedi(cancellati == sorted(["ftes-charts", "ftes-charts live", "ftes-charts check"]),
              "tasks removed: %s" % cancellati)
     richiedi(not os.path.exists(programma), "the program is still in Program Files")
+    richiedi(not os.path.exists(os.path.join(web, "previous_ftEs_plots")),
+             "the archive's link is still in the web folder")
     richiedi(albero(stazione) == prima, "the uninstall changed the station's files")
     stato, detto, fatte = installatore("/uninstall")
     richiedi(stato == 0 and "nothing to remove" in detto and not any(
         "/remove:g" in a for a in map(argomenti, fatte)), "a second uninstall: " + detto)
+
+    # Empty and relative folder answers: refused, the question asked again, and after three
+    # nothing done.
+    stato, detto, fatte = installatore("/station", "ionosonde", risposte="\\\n base\nC:\n")
+    richiedi(stato == 2 and detto.count("is not a whole folder path") == 3,
+             "relative answers taken (%d):\n%s" % (stato, detto))
+    richiedi(not any(os.path.basename(argomenti(r)[0]).lower().startswith(("icacls", "schtasks"))
+                     for r in fatte), "something was done after the answers were refused")
+    richiedi(not os.path.exists(os.path.join(c_drive, "previous_ftEs_plots")),
+             "a folder was made at the drive's root")
+
+    # A station whose folder has an accented letter is installed, then installed again as
+    # itself, and removed.
+    accentata = "C:\\Stazione \u00e8"
+    for volta in (1, 2):
+        stato, detto, fatte = installatore("/station", accentata, "/web",
+                                           "C:\\inetpub\\wwwroot\\ftes")
+        richiedi(stato in (0, 1) and "is installed here for" not in detto and
+                 "not done:" not in detto.replace(NON_PUBBLICATO, ""),
+                 "the accented station, install %d:\n%s" % (volta, detto))
+    stato, detto, fatte = installatore("/uninstall")
+    richiedi(stato == 0 and "removed:" in detto, "the accented station's uninstall:\n" + detto)
     print("Windows installer: installed, scheduled, checked as the task, installed again, "
           "checked again and uninstalled, exactly")
 finally:
