@@ -80,14 +80,14 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
     passo("tidying up", nullptr, [&] { ripulisci_avanzi(cartelle, false); });
 
     // Each day takes the place of today in slot 6, so that its chart is the one the daily run
-    // draws on that day in that slot. The turn is given back after each day and taken again, so
-    // that a daily or live run waits no longer than one chart for a long backfill; it is kept
-    // after the last, for the reports.
+    // draws on that day in that slot. After a day the turn is given to a run that waits for it
+    // (which rings its bell) and taken again, so that a daily or live run waits no longer than
+    // about one chart for a long backfill; it is kept after the last, for the reports.
     using std::chrono::sys_days;
     for (sys_days d = sys_days{primo}; d <= sys_days{ultimo}; d += std::chrono::days{1}) {
         const Giornata giorno = calcola_giorno(std::chrono::year_month_day{d}, 0);
-        if (d != sys_days{primo}) {
-            if (turno_) turno_->release();
+        if (d != sys_days{primo} && turno_ && turno_->awaited()) {
+            turno_->release();
             if (!prendi_turno(scritte, "backfill stopped before " + giorno.data_estesa)) return;
         }
         ++esito_.attese;

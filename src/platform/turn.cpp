@@ -92,6 +92,20 @@ Turn::Outcome Turn::acquire(std::chrono::milliseconds wait) {
     return outcome;
 }
 
+bool Turn::awaited() {
+    if (!held_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    for (Place& p : places_) {
+        if (!p.file.handles || p.no_lock) continue;
+        const auto r = turn_system::lock(*p.file.handles, turn_system::Lock::bell, now);
+        if (r.locked == turn_system::Locked::kept) return true;
+        if (r.locked == turn_system::Locked::taken) {
+            turn_system::unlock(*p.file.handles, turn_system::Lock::bell);
+        }
+    }
+    return false;
+}
+
 void Turn::release() {
     if (!held_) return;
     for (Place& p : places_) {

@@ -4,10 +4,10 @@
 // one, the live one and an operator's backfill, started from any folder or account) never write
 // at the same time. It is an advisory lock on a file of each folder, turn_file_name, made when
 // missing. A run that wants its turn rings a bell first (a second lock of each folder, held while
-// it waits), so that a backfill that takes its turn day by day lets a waiting run in after the day
-// it is drawing. A waiting run sleeps in the system's lock and is woken when the turn is let go.
-// Nothing is ever locked but files of the program's own: a tool that locks a folder itself stops
-// no run.
+// it waits), so that a backfill that holds its turn day after day lets a waiting run in after the
+// day it is drawing. A waiting run sleeps in the system's lock and is woken when the turn is let
+// go. Nothing is ever locked but files of the program's own: a tool that locks a folder itself
+// stops no run.
 #pragma once
 
 #include <chrono>
@@ -50,6 +50,10 @@ class Turn {
     };
     // Waits up to wait for the turn on every folder.
     Outcome acquire(std::chrono::milliseconds wait);
+    // Whether another run waits for the turn this run holds (it rings a bell): a backfill gives
+    // its turn back between two days only then, so that a run that would not wait finds the turn
+    // held all through the backfill.
+    bool awaited();
     // Gives the turn back; nothing when it is not held.
     void release();
 

@@ -67,11 +67,18 @@ TEST(Turn, OneHolderAtATimeForAFolderNamedAnyWay) {
     EXPECT_FALSE(preso(altro, 0ms));
 }
 
-TEST(Turn, ARunThatWaitsGetsInBetweenTheDaysOfABackfillAtOnce) {
+TEST(Turn, ARunThatWaitsGetsInBetweenTheDaysOfABackfillAtOnceAndOneThatWouldNotNever) {
     test::CartellaTemporanea dir;
     const std::string base = dir.prefisso();
     Turn recupero = Turn::open({base});
     ASSERT_TRUE(preso(recupero, 0ms));
+    // Nobody waits: the backfill keeps its turn from day to day, and a run that would not wait
+    // finds it held whenever it comes.
+    for (int giorno = 0; giorno < 20; ++giorno) {
+        EXPECT_FALSE(recupero.awaited());
+        Turn impaziente = Turn::open({base});
+        EXPECT_FALSE(preso(impaziente, 0ms)) << "day " << giorno;
+    }
     std::atomic<bool> entrato{false};
     std::atomic<long long> attesa_ms{0};
     std::thread giornaliera([&] {
@@ -83,18 +90,22 @@ TEST(Turn, ARunThatWaitsGetsInBetweenTheDaysOfABackfillAtOnce) {
                         .count();
         std::this_thread::sleep_for(100ms);
     });
-    // The backfill gives its turn back after each day and asks again at once, as it does.
+    // The backfill gives its turn back after a day when a run waits, and asks again at once, as
+    // it does.
     const auto fine = std::chrono::steady_clock::now() + 5s;
     int giorni = 0;
     while (!entrato && std::chrono::steady_clock::now() < fine) {
         std::this_thread::sleep_for(30ms);  // one day's chart
-        recupero.release();
-        ASSERT_TRUE(preso(recupero, 10s));
+        if (recupero.awaited()) {
+            recupero.release();
+            ASSERT_TRUE(preso(recupero, 10s));
+        }
         ++giorni;
     }
     giornaliera.join();
     EXPECT_TRUE(entrato.load());
     EXPECT_LT(giorni, 5);
+    EXPECT_FALSE(recupero.awaited());
 }
 
 #ifndef _WIN32
