@@ -56,10 +56,17 @@ class Resoconto {
     int problemi_ = 0;
 };
 
-// The account the check looks as, for the fixes it gives.
+// The account the check looks as, for the fixes it gives, and whether root asked for the check:
+// its fixes are then root's commands, without sudo (which a minimal system lacks).
 struct Chi {
     std::string account;
+    bool da_root = false;
 };
+
+// What a fix's command that needs root begins with.
+std::string come_root(const Chi& chi) {
+    return chi.da_root ? std::string() : std::string("sudo ");
+}
 
 // A path in quotes for a Windows command: without its final backslash, which would escape the
 // closing quote.
@@ -74,7 +81,8 @@ std::string rimedio_scrittura(const Chi& chi, const std::string& cartella) {
         return "let " + chi.account + " change it: icacls " + tra_virgolette(cartella) +
                " /grant " + tra_virgolette(chi.account) + ":(OI)(CI)M";
     }
-    return "let " + chi.account + " write there: sudo chown " + chi.account + ": " + cartella;
+    return "let " + chi.account + " write there: " + come_root(chi) + "chown " + chi.account +
+           ": " + cartella;
 }
 
 std::string rimedio_lettura(const Chi& chi, const std::string& percorso) {
@@ -82,7 +90,7 @@ std::string rimedio_lettura(const Chi& chi, const std::string& percorso) {
         return "let " + chi.account + " read it: icacls " + tra_virgolette(percorso) + " /grant " +
                tra_virgolette(chi.account) + ":(OI)(CI)RX";
     }
-    return "let " + chi.account + " read it: sudo chmod o+rX " + percorso;
+    return "let " + chi.account + " read it: " + come_root(chi) + "chmod o+rX " + percorso;
 }
 
 // The fix of a file that could not be opened: another program that holds it is closed; an
@@ -96,7 +104,8 @@ std::string rimedio_apertura(const Chi& chi, const std::string& percorso,
 
 std::string rimedio_creazione(const Chi& chi, const std::string& cartella) {
     if (windows) return "create it: mkdir " + tra_virgolette(cartella);
-    return "create it: sudo install -d -o " + chi.account + " -g " + chi.account + " " + cartella;
+    return "create it: " + come_root(chi) + "install -d -o " + chi.account + " -g " + chi.account +
+           " " + cartella;
 }
 
 // A value as it stands in the file, its blanks and tabs made visible.
@@ -243,8 +252,8 @@ bool cartella_usabile(Resoconto& r, const Chi& chi, const std::string& c, const 
                            "other runs",
                        windows ? "remove it (a run makes it again): del /a:h " +
                                      tra_virgolette(turno.error().path)
-                               : "let every account open it: sudo chmod 644 " + turno.error().path +
-                                     " (or remove it: a run makes it again)");
+                               : "let every account open it: " + come_root(chi) + "chmod 644 " +
+                                     turno.error().path + " (or remove it: a run makes it again)");
             return false;
         }
         if (*turno) r.nota((*turno)->path + ": " + (*turno)->text);
@@ -519,18 +528,19 @@ int controlla_qui(const Flusso& out, const OpzioniControllo& o, const Chi& chi,
     return stato;
 }
 
-// The command that checks as an account.
-std::string come_controllare(const std::string& account) {
+// The command that checks as an account (root needs no sudo).
+std::string come_controllare(const std::string& account, bool da_root) {
     return windows ? std::string("install-ftes-charts.cmd /check (see README-Windows.txt)")
-                   : "sudo ftes-charts --check --as " + account;
+                   : std::string(da_root ? "" : "sudo ") + "ftes-charts --check --as " + account;
 }
 
 // The check in a process of its own with the account's rights alone.
 int come_altro_account(const Flusso& out, const OpzioniControllo& o, const std::string& account,
                        const std::string& perche, const std::string& versione) {
     out("note     checked as " + account + perche + "\n");
-    const auto stato =
-        platform::run_as(account, [&] { return controlla_qui(out, o, {account}, versione); });
+    const auto stato = platform::run_as(account, [&] {
+        return controlla_qui(out, o, {account, true}, versione);
+    });
     if (stato) return *stato;
     out("PROBLEM  cannot look as " + account + ": " + stato.error().text + "\n         fix: " +
         (platform::account_exists(account) ? std::string("run the check again")
@@ -550,7 +560,7 @@ int controlla_stazione(const Flusso& out, const OpzioniControllo& o, const std::
             out("PROBLEM  cannot look as " + chiesto + ": " +
                 (windows ? std::string("a check as another account runs as its task")
                          : "only root can take another account's rights") +
-                "\n         fix: " + come_controllare(chiesto) + "\n");
+                "\n         fix: " + come_controllare(chiesto, io.privileged) + "\n");
             return batch::controllo_con_problemi;
         }
         return come_altro_account(out, o, chiesto, "", versione);
@@ -561,7 +571,7 @@ int controlla_stazione(const Flusso& out, const OpzioniControllo& o, const std::
         return come_altro_account(out, o, account_servizio,
                                   ", the account the packaged service runs as (for another "
                                   "account: " +
-                                      come_controllare("ACCOUNT") + ")",
+                                      come_controllare("ACCOUNT", true) + ")",
                                   versione);
     }
     if (io.privileged) {
@@ -572,17 +582,17 @@ int controlla_stazione(const Flusso& out, const OpzioniControllo& o, const std::
                     : "note     checked as " + io.name + ", who may read and write anywhere" +
                           (o.account ? std::string()
                                      : ": to check as the account that runs the batch, " +
-                                           come_controllare("ACCOUNT")) +
+                                           come_controllare("ACCOUNT", true)) +
                           "\n");
     } else {
         out("note     checked as " + io.name +
             (windows || io.name == account_servizio || !platform::account_exists(account_servizio)
                  ? std::string()
                  : std::string("; the packaged service runs as ") + account_servizio +
-                       ": check as it with " + come_controllare(account_servizio)) +
+                       ": check as it with " + come_controllare(account_servizio, false)) +
             "\n");
     }
-    return controlla_qui(out, o, {io.name}, versione);
+    return controlla_qui(out, o, {io.name, io.privileged}, versione);
 }
 
 }  // namespace ftes::app

@@ -222,7 +222,8 @@ TEST_F(Controllo, ATurnFileTheAccountCannotOpenIsAProblem) {
                    test::testo_errore_sistema(EACCES)),
         std::string::npos)
         << e.out;
-    EXPECT_NE(e.out.find("fix: let every account open it: sudo chmod 644 web/.ftes-charts.lock"),
+    EXPECT_NE(e.out.find("fix: let every account open it: " + test::come_root() +
+                         "chmod 644 web/.ftes-charts.lock"),
               std::string::npos)
         << e.out;
     // A run as root opens it up, and the next check finds nothing wrong.
@@ -245,7 +246,8 @@ TEST_F(Controllo, RootLooksWithTheRightsOfTheAccountThatRunsTheBatch) {
     EXPECT_TRUE(e.out.starts_with("note     checked as nobody\n")) << e.out;
     EXPECT_NE(e.out.find("PROBLEM  nobody cannot write into the web folder web/: " +
                          test::testo_errore_sistema(EACCES) +
-                         "\n         fix: let nobody write there: sudo chown nobody: web/\n"),
+                         "\n         fix: let nobody write there: " + test::come_root() +
+                         "chown nobody: web/\n"),
               std::string::npos)
         << e.out;
     EXPECT_EQ(problemi(e.out), 1) << e.out;

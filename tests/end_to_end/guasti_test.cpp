@@ -164,7 +164,8 @@ TEST_F(Guasti, CheckTellsASoundingFolderThatCannotBeListedInTheSystemsWords) {
                          test::testo_errore_sistema(EACCES) + "\n         fix: let "),
               std::string::npos)
         << e.out;
-    EXPECT_NE(e.out.find("read it: sudo chmod o+rX data/"), std::string::npos) << e.out;
+    EXPECT_NE(e.out.find("read it: " + test::come_root() + "chmod o+rX data/"), std::string::npos)
+        << e.out;
     EXPECT_EQ(e.out.find("no station recognised"), std::string::npos) << e.out;
     EXPECT_NE(e.out.find("\n1 problem(s) found\n"), std::string::npos) << e.out;
 }

@@ -46,6 +46,14 @@ std::string controllo(const std::string& argomenti) {
 #endif
 }
 
+std::string come_root() {
+#ifdef _WIN32
+    return "";
+#else
+    return ::geteuid() == 0 ? "" : "sudo ";
+#endif
+}
+
 std::optional<std::filesystem::path> strace_utilizzabile() {
     const auto strace = trova_programma("strace");
     if (!strace) return std::nullopt;
@@ -103,7 +111,10 @@ std::map<std::string, std::string> StazioneDiProva::pubblicati() const {
     std::map<std::string, std::string> m;
     for (const auto& cartella : {web(), archivio()}) {
         for (const auto& f : std::filesystem::directory_iterator(cartella)) {
-            if (f.path().extension() != ".gif") continue;
+            // A day's chart or copy: the month charts of the archive ("2025-01.gif") have
+            // tests of their own.
+            const std::string n = f.path().filename().string();
+            if (f.path().extension() != ".gif" || (n.size() == 11 && n[4] == '-')) continue;
             m[std::filesystem::relative(f.path(), dir.percorso()).generic_string()] =
                 leggi_file(f.path());
         }

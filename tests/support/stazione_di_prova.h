@@ -28,6 +28,9 @@ Esito esegui(const std::filesystem::path& cartella, const std::string& argomenti
 // "--check" with the arguments, looking with the rights of the account that runs the tests
 // (root, where the tests run as root, rather than the packaged service's account).
 std::string controllo(const std::string& argomenti);
+// What the check's fixes put before a command that needs root: nothing when root runs the
+// check (root needs no sudo, which a minimal system lacks), "sudo " otherwise.
+std::string come_root();
 
 // strace, where it is installed and may trace here.
 std::optional<std::filesystem::path> strace_utilizzabile();
@@ -47,8 +50,8 @@ class StazioneDiProva : public ::testing::Test {
     std::filesystem::path base() const { return dir.percorso() / "base"; }
     std::filesystem::path archivio() const { return base() / "previous_ftEs_plots"; }
     std::filesystem::path web() const { return dir.percorso() / "web"; }
-    // Every published chart (not the temporaries, not the archive's index) by its path within
-    // the station folder, with its bytes.
+    // Every published chart of a day (not the temporaries, not the archive's index or month
+    // charts) by its path within the station folder, with its bytes.
     std::map<std::string, std::string> pubblicati() const;
     // What a finished run does not leave in the base, archive and web folders: temporaries and
     // BMPs (the turn's file stays).
