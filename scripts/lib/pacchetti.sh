@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs when they are missing: with apt-get as root, or
 # through sudo; otherwise it prints the command to run. Only what is asked for is installed (no
-# recommended packages), and a service that a newly installed package would enable or start
-# (Prometheus, node_exporter) is left neither enabled nor running: the tests start what they need
-# themselves, on loopback. Nothing that was on the machine before is changed.
+# recommended packages), and a unit that a newly installed package would enable or start
+# (Prometheus, node_exporter, systemd's own getty and remote-fs.target) is left neither enabled
+# nor running: the tests start what they need themselves, on loopback. Nothing that was on the
+# machine before is changed.
 # Usage: ensure_packages pkg...
 ensure_packages() {
     local missing=()
@@ -29,24 +30,25 @@ ensure_packages() {
         "${as_root[@]}" sh -c "printf '#!/bin/sh\nexit 101\n' >'$policy' && chmod 755 '$policy'"
         ours=yes
     fi
+    # The units enabled before: every link in systemd's folders of the machine's own (a unit
+    # is enabled by such a link, whether systemd runs or not).
+    local links="/etc/systemd/system /etc/systemd/user" before
+    before=$(find $links -type l 2>/dev/null | sort || true)
     local status=0
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive sh -c \
         "apt-get update -qq && apt-get install -y -qq --no-install-recommends ${missing[*]}" >/dev/null ||
         status=$?
     [ -n "$ours" ] && "${as_root[@]}" rm -f "$policy"
+    # What the new packages enabled (systemd itself enables getty@tty1 and remote-fs.target,
+    # node_exporter its service), this script enabled: each link it made is removed again (a
+    # unit masked, a link to /dev/null, stays masked).
+    local link
+    while IFS= read -r link; do
+        if [ -n "$link" ] && [ "$(readlink "$link")" != /dev/null ]; then
+            "${as_root[@]}" rm -f "$link"
+        fi
+    done < <(comm -13 <(printf '%s\n' "$before") <(find $links -type l 2>/dev/null | sort || true))
     [ "$status" = 0 ] || return "$status"
-    # What the new packages enabled, this script enabled: it is disabled again.
-    local unit units
-    command -v systemctl >/dev/null || return 0
-    for p in "${missing[@]}"; do
-        units=$(dpkg-query -L "$p" 2>/dev/null |
-            sed -n -E 's#^/(usr/)?lib/systemd/system/([^/@]*\.(service|socket|timer))$#\2#p')
-        for unit in $units; do
-            if systemctl --quiet is-enabled "$unit" 2>/dev/null; then
-                "${as_root[@]}" systemctl --quiet disable "$unit" >/dev/null 2>&1 || true
-            fi
-        done
-    done
     echo "installed" >&2
 }
 
