@@ -13,10 +13,13 @@
  * renamed over the target, the archive copy looked at, the month's index read (once a month),
  * the day's journal written, the index written, the table of the day's values written under its
  * temporary name, the archive GIF written like the current one, the table renamed into place
- * and the journal removed; the index and the archive are flushed before their rename and their
- * folder after it. Every file opened for reading is checked to be a regular
- * file, as the batch does to refuse devices and pipes. No drawing, no parsing beyond the folder
- * names, no encoding. With --no-flush neither is flushed, which tells what the flushes cost. */
+ * and the journal removed; then for each month of the six days the tables of its days read
+ * whole, its forecast file, its chart's BMP created, read back and removed, and its chart and
+ * table written like the archive copy. The index, the archive and the month's files are
+ * flushed before their rename and their folder after it. Every file opened for reading is checked
+ * to be a regular file, as the batch does to refuse devices and pipes. No drawing, no parsing
+ * beyond the folder names, no encoding. With --no-flush neither is flushed, which tells what the
+ * flushes cost. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,7 +30,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-enum { bmp_size = 54 + 4 * 7 + 288 * 231, gif_size = 3000, index_size = 800, csv_size = 9000 };
+enum {
+    bmp_size = 54 + 4 * 7 + 288 * 231,
+    gif_size = 3000,
+    index_size = 800,
+    csv_size = 9000,
+    month_csv_size = 1600
+};
 static const char mark[] = "0123456789abcdef";
 
 static char buffer[8 * 1024];
@@ -217,6 +226,7 @@ int main(int argc, char** argv) {
     int doy = d;
     for (int i = 0; i < m - 1; ++i) doy += month_days[i] + (i == 1 && leap(y));
     long found = 0;
+    int months[6][2], month_count = 0; /* the months of the six days, (year, month) */
     for (int slot = 1; slot <= 6; ++slot) {
         /* The slot's day, counted back from the given one. */
         int yy = y, dd = doy - (6 - slot);
@@ -224,6 +234,11 @@ int main(int argc, char** argv) {
         int mm = 1, left = dd;
         while (left > month_days[mm - 1] + (mm == 2 && leap(yy)))
             left -= month_days[mm - 1] + (mm == 2 && leap(yy)), ++mm;
+        if (month_count == 0 || months[month_count - 1][1] != mm) {
+            months[month_count][0] = yy;
+            months[month_count][1] = mm;
+            ++month_count;
+        }
         snprintf(name, sizeof name, "%s%02d%04d.txt", base, mm, yy);
         read_start(name);
         for (int hour = 0; hour < 24; ++hour) {
@@ -269,6 +284,36 @@ int main(int argc, char** argv) {
         snprintf(name, sizeof name, "%s%s", archive, journal);
         unlink(name);
         snprintf(name, sizeof name, "%sgrafico%d.%s.bmp", base, slot, mark);
+        unlink(name);
+    }
+    /* Each month of the six days against its forecast: the table of every day it has read whole,
+     * the forecast, the chart through its BMP, and the chart and its table put in place. */
+    for (int i = 0; i < month_count; ++i) {
+        const int yy = months[i][0], mm = months[i][1];
+        int first = 1;
+        for (int k = 0; k < mm - 1; ++k) first += month_days[k] + (k == 1 && leap(yy));
+        const int length = month_days[mm - 1] + (mm == 2 && leap(yy));
+        for (int dd = first; dd < first + length; ++dd) {
+            snprintf(name, sizeof name, "%s%04d%03d.csv", archive, yy, dd);
+            struct stat st;
+            const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) continue;
+            if (fstat(fd, &st) == 0) {
+                while (read(fd, buffer, sizeof buffer) > 0) {
+                }
+            }
+            close(fd);
+        }
+        snprintf(name, sizeof name, "%s%02d%04d.txt", base, mm, yy);
+        read_start(name);
+        snprintf(name, sizeof name, "%sgrafico_mese.%s.bmp", base, mark);
+        write_fresh_bmp(name);
+        read_bmp(name);
+        char month_file[64];
+        snprintf(month_file, sizeof month_file, "%04d-%02d.gif", yy, mm);
+        publish(archive, month_file, gif_size, flush);
+        snprintf(month_file, sizeof month_file, "%04d-%02d.csv", yy, mm);
+        publish(archive, month_file, month_csv_size, flush);
         unlink(name);
     }
     for (int i = 0; i < 2; ++i) {

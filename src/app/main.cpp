@@ -45,6 +45,7 @@ class Inizio : public batch::Osservatore {
     void figura(const batch::EsitoFigura& f, bool solo_archivio) override {
         diagnostica_.figura(f, solo_archivio);
     }
+    void mese(const batch::EsitoMese& m) override { diagnostica_.mese(m); }
     void configurazione_letta() override { quando_letta_(); }
     void prima_dei_grafici() override { prima_dei_grafici_(); }
 

@@ -10,6 +10,7 @@
 // and that one call; nothing else counts failures, and nothing counted is left untold.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 
 #include "batch/tabelle.h"
 #include "curves/osservazioni.h"
+#include "curves/statistiche_mese.h"
 #include "platform/error.h"
 
 namespace ftes::batch {
@@ -67,6 +69,20 @@ struct EsitoFigura {
     }
 };
 
+// A month's chart against its forecast, and its table, as a run drew them again.
+struct EsitoMese {
+    enum class Stato {
+        pubblicato,     // the chart and the table put in place
+        tenuto,         // a day's table could not be read: both kept as they were
+        non_scritto,    // a step of the export failed (perche)
+        senza_tabelle,  // no day of the month has its table in the archive: nothing made
+    };
+    std::chrono::year_month mese{};
+    Stato stato = Stato::senza_tabelle;
+    curves::StatisticheMese statistiche;  // what the chart shows, when it was drawn
+    std::string perche;                   // why it is not published
+};
+
 // Why a run stopped before it drew anything.
 enum class Arresto {
     nessuno,
@@ -90,6 +106,7 @@ struct EsitoCorsa {
     int non_sincronizzate = 0;        // archive copies in place but not flushed
     bool senza_stazione = false;      // no station recognised in a data folder that holds files
     std::vector<EsitoFigura> figure;  // the charts of a daily run; a backfill keeps none
+    std::vector<EsitoMese> mesi;      // the month charts drawn again, in the order drawn
 };
 
 // The exit status a run ends with (see stato_uscita.h).
@@ -115,6 +132,8 @@ class Osservatore {
     virtual ~Osservatore() = default;
     virtual void avviso(const Avviso& avviso) = 0;
     virtual void figura(const EsitoFigura& figura, bool solo_archivio) = 0;
+    // A month chart drawn again, or why not.
+    virtual void mese(const EsitoMese& /*mese*/) {}
     // The run read its configuration and now knows its folders: from here on it may write.
     virtual void configurazione_letta() {}
     // A daily run has its turn and is about to change the charts in the web folder.

@@ -63,6 +63,13 @@ void Form1::caricamento_form() {
         const Giornata& giorno = preparazione_->giorni[static_cast<std::size_t>(indice_giorno - 1)];
         conta(disegna_giornata(giorno, indice_giorno));
     }
+    // The month of each of the six days against its forecast: two months in a month's first
+    // days.
+    std::set<std::chrono::year_month> mesi;
+    for (const Giornata& giorno : preparazione_->giorni) {
+        mesi.insert(giorno.data.year() / giorno.data.month());
+    }
+    for (const std::chrono::year_month mese : mesi) aggiorna_mese(mese);
 }
 
 void Form1::recupera_archivio(std::chrono::year_month_day primo,
@@ -92,6 +99,11 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
         }
         ++esito_.attese;
         conta(disegna_giornata(giorno, 6));
+        // Each month the backfill touched is drawn again once, after its last day of the range.
+        const std::chrono::year_month_day dopo{d + std::chrono::days{1}};
+        if (d == sys_days{ultimo} || dopo.month() != giorno.data.month()) {
+            aggiorna_mese(giorno.data.year() / giorno.data.month());
+        }
     }
 }
 
@@ -102,13 +114,20 @@ void Form1::dimentica_archivio(std::chrono::year_month_day prima) {
     if (!prendi_turno({cartelle.percorso_base}, "nothing removed")) return;
     const std::string& archivio = preparazione_->archivio;
     // The days to forget, and every month an index of which may hold them.
-    std::vector<std::string> nomi;
+    std::vector<std::string> nomi, nomi_mesi;
     std::set<std::chrono::year_month> mesi;
+    const std::chrono::year_month mese_prima = prima.year() / prima.month();
+    bool mese_tagliato = false;  // a day of the month of prima is forgotten
     const auto elenco = platform::sweep_temporaries(archivio, [&](std::string_view nome) {
         if (const auto g = esportazione::giorno_di_nome_archivio(nome);
             g && std::chrono::sys_days{*g} < std::chrono::sys_days{prima}) {
             nomi.emplace_back(nome);
             mesi.insert(g->year() / g->month());
+            mese_tagliato = mese_tagliato || g->year() / g->month() == mese_prima;
+        }
+        // The charts of the months wholly forgotten go with them.
+        if (const auto m = esportazione::mese_di_nome_archivio(nome); m && *m < mese_prima) {
+            nomi_mesi.emplace_back(nome);
         }
         if (nome.size() == 12 && nome.ends_with(".json")) {
             const auto g = platform::parse_iso_date(std::string(nome.substr(0, 7)) + "-01");
@@ -138,6 +157,17 @@ void Form1::dimentica_archivio(std::chrono::year_month_day prima) {
         } else {
             giorni.insert(nome.substr(0, 7));
         }
+    }
+    for (const std::string& nome : nomi_mesi) {
+        if (auto tolto = platform::remove_file(archivio + nome); !tolto) {
+            segnala(nullptr, Avviso::Genere::guasto, "forget", archivio + nome,
+                    "cannot remove: " + tolto.error().text);
+        }
+    }
+    // The month cut in two is drawn again from the days it keeps.
+    if (mese_tagliato) {
+        passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
+        aggiorna_mese(mese_prima);
     }
     dimenticati_ = static_cast<int>(giorni.size());
     nota("forget", archivio,

@@ -87,6 +87,13 @@ class Form1 {
     EsitoFigura disegna_giornata(const Giornata& giorno, int indice_giorno);
     // What the run sums up of a chart, and hands on.
     void conta(EsitoFigura figura);
+    // The month's chart against its forecast and its table, drawn again from the tables of its
+    // days in the archive; a day table that is there but cannot be read keeps both as they were.
+    void aggiorna_mese(std::chrono::year_month mese);
+    EsitoMese disegna_mese(std::chrono::year_month mese);
+    // The month's forecast for its chart, and what the month's table says of it.
+    std::optional<curves::ValoriPrevisione> previsione_del_mese(std::chrono::year_month mese,
+                                                                std::string& detto);
 
     // Runs one step of the batch by itself: whatever it throws is a failed step of the chart
     // (or of the run, without one), told and counted, and the next step still runs.

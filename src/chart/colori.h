@@ -14,6 +14,9 @@ inline constexpr canvas::Rgb griglia{100, 100, 100};       // grid, grey
 inline constexpr canvas::Rgb previsione{255, 255, 255};    // forecast dots and lines, white
 inline constexpr canvas::Rgb osservato{255, 0, 0};         // observed dots and links, light red
 inline constexpr canvas::Rgb assenza_strato{255, 153, 0};  // no-layer ticks, orange
+// A month chart's band of the layer's occurrence, at the foot where a day's chart ticks the
+// layer's absence, in the same orange.
+inline constexpr canvas::Rgb occorrenza = assenza_strato;
 
 // The radius of a chart's dots, in chart units.
 inline constexpr float raggio_punto = 2;

@@ -51,6 +51,37 @@ std::string nome_csv_archivio(const std::string& percorso_base,
     return cartella_archivio(percorso_base) + nome_giorno_archivio(giorno) + ".csv";
 }
 
+std::string nome_mese_archivio(std::chrono::year_month mese) {
+    char nome[16];
+    std::snprintf(nome, sizeof nome, "%04d-%02u", static_cast<int>(mese.year()),
+                  static_cast<unsigned>(mese.month()));
+    return nome;
+}
+
+std::string nome_gif_mese(const std::string& percorso_base, std::chrono::year_month mese) {
+    return cartella_archivio(percorso_base) + nome_mese_archivio(mese) + ".gif";
+}
+
+std::string nome_csv_mese(const std::string& percorso_base, std::chrono::year_month mese) {
+    return cartella_archivio(percorso_base) + nome_mese_archivio(mese) + ".csv";
+}
+
+std::optional<std::chrono::year_month> mese_di_nome_archivio(std::string_view nome) {
+    if (nome.size() != 11 || !(nome.ends_with(".gif") || nome.ends_with(".csv")) ||
+        nome[4] != '-' || !cifre(nome.substr(0, 4)) || !cifre(nome.substr(5, 2))) {
+        return std::nullopt;
+    }
+    const int anno =
+        (nome[0] - '0') * 1000 + (nome[1] - '0') * 100 + (nome[2] - '0') * 10 + (nome[3] - '0');
+    const unsigned mese = static_cast<unsigned>((nome[5] - '0') * 10 + (nome[6] - '0'));
+    if (anno < 1900 || mese < 1 || mese > 12) return std::nullopt;
+    return std::chrono::year{anno} / std::chrono::month{mese};
+}
+
+std::string nome_bmp_mese(const std::string& percorso_base) {
+    return percorso_base + "grafico_mese." + platform::run_mark() + ".bmp";
+}
+
 namespace {
 constexpr std::string_view fine_giornale = ".journal";
 }  // namespace
@@ -83,9 +114,10 @@ std::optional<std::chrono::year_month_day> giorno_di_nome_archivio(std::string_v
 }
 
 bool e_avanzo_base(std::string_view nome) {
-    // "graficoN.MARK.bmp", or "graficoN.bmp" of the runs before marks.
+    // "graficoN.MARK.bmp", or "graficoN.bmp" of the runs before marks; "grafico_mese.MARK.bmp".
     if (!nome.starts_with("grafico") || !nome.ends_with(".bmp")) return false;
     const std::string_view mezzo = nome.substr(7, nome.size() - 7 - 4);
+    if (mezzo.starts_with("_mese.")) return platform::is_run_mark(mezzo.substr(6));
     return slot(mezzo) || (mezzo.size() == 18 && slot(mezzo.substr(0, 1)) && mezzo[1] == '.' &&
                            platform::is_run_mark(mezzo.substr(2)));
 }
@@ -96,7 +128,7 @@ bool e_avanzo_archivio(std::string_view nome) {
     // "yyyyddd.gif" or "yyyyddd.csv", a journal ".yyyyddd.journal", or an index "yyyy-mm.json".
     const std::string_view b = *bersaglio;
     if (b.size() == 11 && (b.ends_with(".gif") || b.ends_with(".csv"))) {
-        return cifre(b.substr(0, 7));
+        return cifre(b.substr(0, 7)) || mese_di_nome_archivio(b).has_value();
     }
     if (giorno_del_giornale(b)) return true;
     return b.size() == 12 && b.ends_with(".json") && b[4] == '-' && cifre(b.substr(0, 4)) &&

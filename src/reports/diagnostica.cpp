@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "reports/diagnostica.h"
 
+#include <cstdio>
 #include <string>
 
 #include "batch/stato_uscita.h"
@@ -90,6 +91,23 @@ std::string riepilogo(const EsitoFigura& f, bool solo_archivio) {
     return riga;
 }
 
+std::optional<std::string> riepilogo_mese(const batch::EsitoMese& m) {
+    using Stato = batch::EsitoMese::Stato;
+    if (m.stato == Stato::senza_tabelle) return std::nullopt;
+    char mese[16];
+    std::snprintf(mese, sizeof mese, "%02u/%04d", static_cast<unsigned>(m.mese.month()),
+                  static_cast<int>(m.mese.year()));
+    std::string riga = std::string(mese) + " " + esportazione::nome_gif_mese("", m.mese) + ": ";
+    if (m.stato == Stato::tenuto) return riga + "kept as it was (" + m.perche + ")";
+    const curves::StatisticheMese& s = m.statistiche;
+    int con_mediana = 0;
+    for (const curves::StatisticaOra& o : s.ore) con_mediana += o.mediana.has_value();
+    riga += std::to_string(s.giorni) + (s.giorni == 1 ? " day, " : " days, ") +
+            std::to_string(con_mediana) + (con_mediana == 1 ? " hour" : " hours") +
+            " with a median, forecast " + (s.previsione ? "drawn" : "missing") + ", ";
+    return riga + (m.stato == Stato::pubblicato ? "published" : "not published (" + m.perche + ")");
+}
+
 Diagnostica::Diagnostica(Flusso verboso, Flusso errori)
     : verboso_(std::move(verboso)), errori_(std::move(errori)) {}
 
@@ -116,6 +134,10 @@ void Diagnostica::figura(const EsitoFigura& f, bool solo_archivio) {
         if (prima_non_pubblicata_.empty()) prima_non_pubblicata_ = riga;
     }
     emetti(verboso_, riga);
+}
+
+void Diagnostica::mese(const batch::EsitoMese& m) {
+    if (const auto riga = riepilogo_mese(m)) emetti(verboso_, testo_stampabile(*riga));
 }
 
 void Diagnostica::segnala(std::string_view passo, std::string_view percorso,

@@ -26,6 +26,9 @@ std::string testo_stampabile(std::string_view testo, std::size_t massimo = 1000)
 // The summary line of one chart: "05/01/2025 plotftEs6.gif: 3 values, 2 no-layer, forecast
 // drawn, published".
 std::string riepilogo(const EsitoFigura& figura, bool solo_archivio);
+// The summary line of a month chart: "01/2025 previous_ftEs_plots/2025-01.gif: 28 days, 18 hours
+// with a median, forecast drawn, published"; nothing for a month that has no day table.
+std::optional<std::string> riepilogo_mese(const batch::EsitoMese& mese);
 
 // Where lines of text go: standard error for the operator, a text for the tests. Each call is
 // given whole lines, each ended by '\n'.
@@ -39,6 +42,7 @@ class Diagnostica : public batch::Osservatore {
 
     void avviso(const Avviso& avviso) override;
     void figura(const EsitoFigura& figura, bool solo_archivio) override;
+    void mese(const batch::EsitoMese& mese) override;
     // A line of the program's own, about its reports: "ftes-charts: <passo>: <percorso>:
     // <motivo>" (the path left out when empty).
     void segnala(std::string_view passo, std::string_view percorso, std::string_view motivo,

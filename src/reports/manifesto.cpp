@@ -99,6 +99,36 @@ GiorniMostrati giorni_mostrati(std::string_view testo) {
     return giorni;
 }
 
+namespace {
+
+// The month charts the run drew again, each with the month's agreement with its forecast: the
+// page links this month against its forecast.
+std::string mesi_pubblicati(const EsitoCorsa& esito) {
+    std::string testo;
+    for (const batch::EsitoMese& m : esito.mesi) {
+        if (m.stato != batch::EsitoMese::Stato::pubblicato) continue;
+        const std::string nome = esportazione::nome_mese_archivio(m.mese);
+        const auto& accordo = m.statistiche.accordo;
+        const auto mhz = [&](double decimi) {
+            char cifre[32];
+            std::snprintf(cifre, sizeof cifre, "%.2f", decimi / 10.0);
+            return std::string(cifre);
+        };
+        testo +=
+            std::string(testo.empty() ? "\n" : ",\n") + "    {\"month\": " + quoted(nome) +
+            ", \"chart\": " + quoted("previous_ftEs_plots/" + nome + ".gif") +
+            ", \"table\": " + quoted("previous_ftEs_plots/" + nome + ".csv") +
+            ", \"days\": " + std::to_string(m.statistiche.giorni) +
+            ", \"forecast\": " + (m.statistiche.previsione ? "true" : "false") +
+            ", \"hours_compared\": " + std::to_string(accordo ? accordo->ore : 0) +
+            ", \"mean_median_minus_forecast_mhz\": " + (accordo ? mhz(accordo->media) : "null") +
+            ", \"rms_median_minus_forecast_mhz\": " + (accordo ? mhz(accordo->rms) : "null") + "}";
+    }
+    return testo.empty() ? testo : testo + "\n  ";
+}
+
+}  // namespace
+
 std::string testo_manifesto(std::string_view generato, std::string_view versione,
                             std::string_view stazione, std::chrono::year_month_day oggi,
                             const EsitoCorsa& esito, const GiorniMostrati& prima) {
@@ -110,11 +140,12 @@ std::string testo_manifesto(std::string_view generato, std::string_view versione
         const std::size_t slot = static_cast<std::size_t>(f.indice_giorno - 1);
         voci.push_back(figura(f, slot < prima.size() ? prima[slot] : std::nullopt));
     }
+    const std::string mesi = mesi_pubblicati(esito);
     const std::string testa = "{\n  \"generated\": " + quoted(generato) +
                               ",\n  \"version\": " + quoted(versione) +
                               ",\n  \"station\": " + quoted(stazione) +
                               ",\n  \"today\": " + quoted(iso_date(oggi)) + ",\n  \"charts\": [\n";
-    constexpr std::string_view coda = "  ]\n}\n";
+    const std::string coda = "  ],\n  \"months\": [" + mesi + "]\n}\n";
     std::size_t dimensione = testa.size() + coda.size();
     for (const std::string& v : voci) dimensione += v.size() + 2;
     std::string testo;

@@ -46,6 +46,15 @@ TEST(Driver, RunsTheSixSlotsInOrderWithEachSlotsMonthKeyDateAndNumber) {
                   std::string(date[slot - 1]) + " plotftEs" + std::to_string(slot) +
                   ".gif: 0 values, 0 no-layer, no sounding, forecast missing, published\n";
     }
+    // Then the months of the six days, each against its forecast (neither has one).
+    for (const auto& [chiave, mese, giorni] :
+         {std::tuple{"112025", "2025-11", "1 day"}, std::tuple{"122025", "2025-12", "5 days"}}) {
+        attese += "ftes-charts: month chart: base/" + std::string(chiave) +
+                  ".txt: not found; the month's chart has no forecast\n" +
+                  std::string(chiave).substr(0, 2) + "/2025 " +
+                  test::nativo("previous_ftEs_plots/" + std::string(mese)) + ".gif: " + giorni +
+                  ", 0 hours with a median, forecast missing, published\n";
+    }
     const auto [detto, stato] = esegui_in(dir, 2025y / 12 / 5);
     EXPECT_EQ(detto, attese);
     EXPECT_EQ(stato, 0);

@@ -51,12 +51,14 @@ class Archivio : public test::StazioneDiProva {
         for (const auto& v : *voci) per_giorno[static_cast<unsigned>(v.giorno.day())] = v;
         return per_giorno;
     }
-    // Every file of the archive folder by name, with its bytes (the index left out).
+    // Every day's file of the archive folder by name, with its bytes (the index and the month
+    // charts left out).
     std::map<std::string, std::string> copie() const {
         std::map<std::string, std::string> m;
         for (const auto& f : fs::directory_iterator(archivio())) {
             const std::string n = f.path().filename().string();
-            if (n.ends_with(".gif") || n.ends_with(".csv")) m[n] = test::leggi_file(f.path());
+            if ((n.ends_with(".gif") || n.ends_with(".csv")) && n[4] != '-')
+                m[n] = test::leggi_file(f.path());
         }
         return m;
     }

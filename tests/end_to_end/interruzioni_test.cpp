@@ -66,7 +66,7 @@ std::map<std::string, Giorno> Interruzioni::giorni() const {
     std::map<std::string, Giorno> m;
     for (const auto& f : fs::directory_iterator(archivio())) {
         const std::string n = f.path().filename().string();
-        if (!n.ends_with(".gif")) continue;
+        if (!n.ends_with(".gif") || n[4] == '-') continue;  // the month charts: mesi()
         Giorno g{test::leggi_file(f.path()),
                  test::leggi_file(archivio() / (n.substr(0, 7) + ".csv")), std::nullopt};
         if (const auto v = indice.find(n); v != indice.end()) g.voce = v->second;
@@ -142,11 +142,22 @@ TEST_F(Interruzioni, TheArchiveIsOnTheDiskBeforeItsRenameAndItsFolderRightAfter)
                   "fdatasync " + cartella + "." + indice.substr(cartella.size()))
             << gif;
     }
+    // The month charts and their tables, each flushed before its rename and its folder after.
+    for (const char* mese : {"2024-12.gif", "2024-12.csv", "2025-01.gif", "2025-01.csv"}) {
+        const std::string file = cartella + mese;
+        const auto dove =
+            std::find(eventi.begin(), eventi.end(), "rename " + cartella + "." + mese + " " + file);
+        ASSERT_NE(dove, eventi.end()) << file;
+        ASSERT_NE(dove, eventi.begin());
+        EXPECT_EQ(temporaneo(*(dove - 1)), "fdatasync " + cartella + "." + mese) << file;
+        ASSERT_NE(dove + 1, eventi.end());
+        EXPECT_EQ(*(dove + 1), "fsync " + cartella) << file;
+    }
     // The current charts are rewritten by every run and not flushed: the six copies and the six
-    // writes of their index are.
+    // writes of their index are, and the two months' charts and tables.
     EXPECT_EQ(std::count_if(eventi.begin(), eventi.end(),
                             [](const std::string& ev) { return ev.starts_with("fdatasync"); }),
-              12);
+              12 + 4);
 }
 
 TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreement) {
@@ -158,9 +169,10 @@ TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreemen
         int rinomine, scritture, rimozioni, flush;
     };
     const Corsa corse[] = {
-        // Six current charts; six archive copies each with its journal, index and table.
-        {"a daily run", {"--date", "2025-01-05"}, 30, 36, 18, 12},
-        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 28, 36, 21, 14},
+        // Six current charts; six archive copies each with its journal, index and table; the
+        // chart and table of each of their two months.
+        {"a daily run", {"--date", "2025-01-05"}, 34, 42, 18, 16},
+        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 28, 37, 21, 16},
     };
     test::CartellaTemporanea iniziale;
     test::copia_cartella(dir.percorso(), iniziale.percorso());
@@ -172,10 +184,12 @@ TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreemen
         // The archive as an earlier run left it, and the station's new data.
         ASSERT_EQ(test::esegui_programma(FTES_BINARY, c.argomenti, dir.percorso()).stato, 0);
         const auto vecchi = giorni();
+        const auto mesi_vecchi = mesi();
         nuovi_dati();
         test::copia_cartella(dir.percorso(), modello);
         ASSERT_EQ(test::esegui_programma(FTES_BINARY, c.argomenti, dir.percorso()).stato, 0);
         const auto nuovi = giorni();
+        const auto mesi_nuovi = mesi();
         const auto grafici_nuovi = pubblicati();
 
         std::vector<std::string> punti;
@@ -215,9 +229,15 @@ TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreemen
                 EXPECT_EQ(g.voce->valori, atteso.voce->valori) << dove << ": " << nome;
                 EXPECT_EQ(g.voce->assenze, atteso.voce->assenze) << dove << ": " << nome;
             }
+            // A month's chart and its table are each whole: as before or as drawn anew.
+            for (const auto& [nome, byte] : mesi()) {
+                EXPECT_TRUE(byte == mesi_vecchi.at(nome) || byte == mesi_nuovi.at(nome))
+                    << dove << ": " << nome;
+            }
             const auto e2 = test::esegui_programma(FTES_BINARY, c.argomenti, dir.percorso());
             EXPECT_EQ(e2.stato, 0) << dove << e2.err;
             EXPECT_EQ(pubblicati(), grafici_nuovi) << "after " << dove;
+            EXPECT_EQ(mesi(), mesi_nuovi) << "after " << dove;
             for (const auto& [nome, g] : giorni()) {
                 EXPECT_EQ(g.csv, nuovi.at(nome).csv) << "after " << dove << ": " << nome;
                 EXPECT_EQ(g.voce->valori, nuovi.at(nome).voce->valori) << "after " << dove;

@@ -41,7 +41,9 @@ TEST_F(Recupero, EachDayIsTheDailyRunsChartPublishedOnlyAsItsArchiveCopy) {
     EXPECT_EQ(e.stato, 0) << e.err;
     EXPECT_EQ(test::nomi_in(web()), std::set<std::string>{"plotftEs1.gif"});
     EXPECT_EQ(test::leggi_file(web() / "plotftEs1.gif"), "the live chart");
-    std::set<std::string> attesi = {"2024-12.json", "2025-01.json"};
+    // The index and the chart against its forecast of each month, with its table.
+    std::set<std::string> attesi = {"2024-12.json", "2024-12.gif", "2024-12.csv",
+                                    "2025-01.json", "2025-01.gif", "2025-01.csv"};
     for (const char* giorno :
          {"2024365", "2024366", "2025001", "2025002", "2025003", "2025004", "2025005", "2025006"}) {
         attesi.insert(giorno + std::string(".gif"));
@@ -66,6 +68,8 @@ TEST_F(Recupero, EachDayIsTheDailyRunsChartPublishedOnlyAsItsArchiveCopy) {
     for (const auto& f :
          fs::directory_iterator(giornaliera.percorso() / "base" / "previous_ftEs_plots")) {
         if (f.path().extension() != ".gif" && f.path().extension() != ".csv") continue;
+        // A month's chart is drawn from the days the archive holds, which differ.
+        if (f.path().filename().string()[4] == '-') continue;
         EXPECT_EQ(test::leggi_file(archivio() / f.path().filename()), test::leggi_file(f.path()))
             << f.path().filename();
     }
@@ -74,17 +78,20 @@ TEST_F(Recupero, EachDayIsTheDailyRunsChartPublishedOnlyAsItsArchiveCopy) {
     // One summary line a day, oldest first: December has no forecast, 5 January two values
     // and one "NO".
     const auto linee = righe(e.err);
-    // Eight summaries, each December one after the line that says its forecast is missing.
-    ASSERT_EQ(linee.size(), 2u + 8u) << e.err;
+    // Eight summaries, each December one after the line that says its forecast is missing;
+    // after December's last day its month, after the range's last January's.
+    ASSERT_EQ(linee.size(), 2u + 8u + 3u) << e.err;
     EXPECT_EQ(linee[1], "30/12/2024 " + test::nativo("previous_ftEs_plots/2024365.gif") +
                             ": 0 values, 0 no-layer, no sounding, "
                             "forecast missing, published");
-    EXPECT_EQ(linee[8], "05/01/2025 " + test::nativo("previous_ftEs_plots/2025005.gif") +
-                            ": 2 values, 1 no-layer, "
-                            "forecast drawn, published");
-    EXPECT_EQ(linee[9], "06/01/2025 " + test::nativo("previous_ftEs_plots/2025006.gif") +
-                            ": 0 values, 0 no-layer, no sounding, "
-                            "forecast drawn, published");
+    EXPECT_EQ(linee[5], "12/2024 " + test::nativo("previous_ftEs_plots/2024-12.gif") +
+                            ": 2 days, 0 hours with a median, forecast missing, published");
+    EXPECT_EQ(linee[10], "05/01/2025 " + test::nativo("previous_ftEs_plots/2025005.gif") +
+                             ": 2 values, 1 no-layer, "
+                             "forecast drawn, published");
+    EXPECT_EQ(linee[11], "06/01/2025 " + test::nativo("previous_ftEs_plots/2025006.gif") +
+                             ": 0 values, 0 no-layer, no sounding, "
+                             "forecast drawn, published");
 }
 
 TEST_F(Recupero, AnArchiveCopyThatCannotBeWrittenGivesStatusOneAndSaysWhy) {
@@ -103,7 +110,8 @@ TEST_F(Recupero, TheDailyRunSumsUpEveryChart) {
     const test::Esito e = esegui(dir.percorso(), "--date 2025-01-05 --verbose");
     EXPECT_EQ(e.stato, 0);
     const auto linee = righe(e.err);
-    ASSERT_EQ(linee.size(), 1u + 6u) << e.err;
+    // The six summaries, then the months' (December's missing forecast said first).
+    ASSERT_EQ(linee.size(), 1u + 6u + 3u) << e.err;
     EXPECT_NE(linee[0].find(test::nativo("forecast curve: base/122024.txt: cannot open")),
               std::string::npos);
     EXPECT_EQ(

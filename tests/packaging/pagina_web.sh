@@ -212,6 +212,65 @@ case "$(check shown)" in "Sun 5 Jan 2025,286,"*" values, "*) ;;
     *) fail "the chart of a day chosen is not shown: $(check shown)" "$work/dom" ;; esac
 [ "$(check title)" = "ftEs archive of station" ] || fail "no station in the archive's title: $(check title)" "$work/dom"
 
+# The month against its forecast, above the calendar: its chart, the agreement its table's last
+# line says and the table, on a wide screen and on a phone; and the main page's link to it.
+month_chart() {  # month_chart WIDTH: the archive page of January at that width, noted
+    cat >"$work/station/web/check-month-chart.html" <<HTML
+<!doctype html><html><body><iframe id="f" src="archive.html?month=2025-01" width="$1" height="900"></iframe>
+<script>
+  var f = document.getElementById("f");
+  f.onload = function () {
+    setTimeout(function () {
+      var d = f.contentDocument, b = document.body, fig = d.getElementById("month-chart");
+      var img = fig.querySelector("img"), a = fig.querySelector(".agreement a");
+      b.setAttribute("data-mc", d.body.getAttribute("data-month-chart") + "," + fig.hidden + "," +
+          img.naturalWidth + "," + Math.round(img.getBoundingClientRect().width));
+      b.setAttribute("data-agreement", fig.querySelector(".agreement").textContent);
+      b.setAttribute("data-table", a ? a.getAttribute("href") : "");
+      b.setAttribute("data-fits", String(d.documentElement.scrollWidth <= d.documentElement.clientWidth));
+      b.setAttribute("data-above", String(fig.getBoundingClientRect().bottom <=
+          d.getElementById("calendar").getBoundingClientRect().top));
+    }, 2000);
+  };
+</script></body></html>
+HTML
+    browse 1400,1000 5000 --allow-file-access-from-files --dump-dom \
+        "file://$work/station/web/check-month-chart.html" >"$work/dom"
+}
+line=$(tail -n 1 "$work/station/base/previous_ftEs_plots/2025-01.csv")
+rms=$(echo "$line" | sed -n 's/.*,rms_median_minus_forecast_mhz=\([0-9.]*\),.*/\1/p')
+days=$(echo "$line" | sed -n 's/^month,days=\([0-9]*\),.*/\1/p')
+[ -n "$rms" ] || fail "no agreement in January's table: $line" "$work/station/base/previous_ftEs_plots/2025-01.csv"
+for width in 1280 400; do
+    month_chart "$width"
+    case "$(check mc)" in "shown,false,286,"*) ;; *) fail "no month chart at $width px: $(check mc)" "$work/dom" ;; esac
+    shown=$(check mc | cut -d, -f4)
+    { [ "$width" = 400 ] && [ "$shown" -le 400 ]; } || { [ "$width" = 1280 ] && [ "$shown" -ge 286 ]; } ||
+        fail "the month chart $shown px wide at $width px" "$work/dom"
+    case "$(check agreement)" in "Median − forecast over "*" hours: mean "*" MHz, RMS $rms MHz; from $days days. The month's table (CSV)") ;;
+        *) fail "no agreement line as the table says (RMS $rms) at $width px: $(check agreement)" "$work/dom" ;; esac
+    [ "$(check table)" = "previous_ftEs_plots/2025-01.csv" ] && [ "$(check above)" = true ] &&
+        [ "$(check fits)" = true ] ||
+        fail "the table link, the chart above the calendar, the width at $width px: $(check table) $(check above) $(check fits)" "$work/dom"
+done
+(cd "$work/station" && "$binary" --date 2025-01-05 --manifest >/dev/null)
+cat >"$work/station/web/check-month-link.html" <<'HTML'
+<!doctype html><html><body><iframe id="f" src="index.html" width="1000" height="700"></iframe>
+<script>
+  var f = document.getElementById("f");
+  f.onload = function () {
+    setTimeout(function () {
+      var a = f.contentDocument.getElementById("month");
+      document.body.setAttribute("data-link", a.hidden ? "hidden" : a.getAttribute("href") + "," + a.textContent);
+    }, 2000);
+  };
+</script></body></html>
+HTML
+browse 1000,700 5000 --allow-file-access-from-files --dump-dom \
+    "file://$work/station/web/check-month-link.html" >"$work/dom"
+case "$(check link)" in "archive.html?month=2025-01,This month against its"*) ;;
+    *) fail "the main page does not link this month against its forecast: $(check link)" "$work/dom" ;; esac
+
 # A month the archive holds nothing of is told apart from an archive that is not published, and
 # no month after the present one is offered.
 (cd "$work/station" && "$binary" >/dev/null)  # today's run: this month's index
@@ -241,4 +300,4 @@ fi
 echo "web page: six charts decoded and refreshed, layout kept, fits a phone, today first there;"
 echo "with the manifest captions by day, the station, each chart's state, the age and a warning"
 echo "when old, the value under the pointer, the CSV; without it no day named; the archive's"
-echo "calendar with each archived day linked"
+echo "calendar with each archived day linked, and above it the month against its forecast"

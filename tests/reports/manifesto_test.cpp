@@ -34,6 +34,18 @@ TEST(Manifest, EachChartWithItsDayWhatItShowsItsStateCountsAndSoundings) {
                      {80, {Osservazione::Tipo::valore, 123}, 8 * 60}};
     oggi.tabella = "time_ut,ftes_mhz,state,forecast_mhz\n07:15,4.5,value,\n";
     esito.figure = {ieri, oggi};
+    // The month charts drawn again: January's, compared over two hours; December's kept as it
+    // was, which the page is not told of.
+    EsitoMese gennaio;
+    gennaio.mese = 2025y / January;
+    gennaio.stato = EsitoMese::Stato::pubblicato;
+    gennaio.statistiche.giorni = 5;
+    gennaio.statistiche.previsione = true;
+    gennaio.statistiche.accordo = Accordo{2, -3.0, 12.5};
+    EsitoMese dicembre;
+    dicembre.mese = 2024y / December;
+    dicembre.stato = EsitoMese::Stato::tenuto;
+    esito.mesi = {dicembre, gennaio};
     GiorniMostrati prima;
     prima[4] = 2025y / 1 / 3;  // what plotftEs5.gif showed before
     const std::string testo = testo_manifesto("2025-01-05T14:03:07+01:00", "1.4.0",
@@ -62,6 +74,12 @@ TEST(Manifest, EachChartWithItsDayWhatItShowsItsStateCountsAndSoundings) {
         "     \"no_layer_times\": [12.25],\n"
         "     \"not_available_times\": [12.5],\n"
         "     \"csv\": \"time_ut,ftes_mhz,state,forecast_mhz\\u000a07:15,4.5,value,\\u000a\"}\n"
+        "  ],\n"
+        "  \"months\": [\n"
+        "    {\"month\": \"2025-01\", \"chart\": \"previous_ftEs_plots/2025-01.gif\", \"table\": "
+        "\"previous_ftEs_plots/2025-01.csv\", \"days\": 5, \"forecast\": true, "
+        "\"hours_compared\": 2, \"mean_median_minus_forecast_mhz\": -0.30, "
+        "\"rms_median_minus_forecast_mhz\": 1.25}\n"
         "  ]\n"
         "}\n");
     // What a manifest tells the charts show is what the next run reads back.

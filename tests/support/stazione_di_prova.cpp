@@ -122,6 +122,15 @@ std::map<std::string, std::string> StazioneDiProva::pubblicati() const {
     return m;
 }
 
+std::map<std::string, std::string> StazioneDiProva::mesi() const {
+    std::map<std::string, std::string> m;
+    for (const auto& f : std::filesystem::directory_iterator(archivio())) {
+        const std::string n = f.path().filename().string();
+        if (n.size() == 11 && n[4] == '-') m[n] = leggi_file(f.path());
+    }
+    return m;
+}
+
 std::set<std::string> StazioneDiProva::avanzi() const {
     std::set<std::string> s;
     for (const auto& cartella : {base(), web(), archivio()}) {

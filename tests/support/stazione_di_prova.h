@@ -53,6 +53,8 @@ class StazioneDiProva : public ::testing::Test {
     // Every published chart of a day (not the temporaries, not the archive's index or month
     // charts) by its path within the station folder, with its bytes.
     std::map<std::string, std::string> pubblicati() const;
+    // The month charts and tables of the archive ("2025-01.gif", "2025-01.csv") with their bytes.
+    std::map<std::string, std::string> mesi() const;
     // What a finished run does not leave in the base, archive and web folders: temporaries and
     // BMPs (the turn's file stays).
     std::set<std::string> avanzi() const;
