@@ -26,6 +26,8 @@ def richiedi(condizione, perche):
 path, version, exe = sys.argv[1:4]
 demo = sys.argv[4] if len(sys.argv) > 4 else None
 folder = "ftes-charts-%s-windows-x64/" % version
+# The program as the docs name it: it is not on the PATH.
+PROGRAMMA = '"C:\\Program Files\\ftes-charts\\ftes-charts.exe"'
 texts = ("README-Windows.txt", "varnel.ini", "LICENSE.txt", "ftes-charts.html",
          "install-ftes-charts.cmd", "ftes-charts-task.xml", "ftes-charts-task.js")
 with zipfile.ZipFile(path) as z:
@@ -45,14 +47,16 @@ with zipfile.ZipFile(path) as z:
     richiedi(readme.index("administrator") < readme.index("1. INSTALL"),
              "README-Windows.txt says late which steps need an administrator")
     for needed in ("install-ftes-charts", "/check", "/uninstall", "ftes-charts.log",
-                   "\\\\server\\share", "every 10 minutes, all day", "0x3"):
+                   "\\\\server\\share", "every 10 minutes, all day", "0x3", "Unblock",
+                   "ftes-charts-task.js", PROGRAMMA):
         richiedi(needed in readme, "README-Windows.txt says nothing of " + needed)
     manual = z.read(folder + "ftes-charts.html").decode("utf-8")
     richiedi(manual.lower().startswith("<!doctype html>") and version in manual, "no manual")
     for needed in ("install-ftes-charts", "0x41306", "0x8007010B", "0x80070002",
                    "Enable All Tasks History", "Updating", "Uninstalling",
                    "The charts stopped appearing", "Reporting a problem", "started",
-                   "previous_ftEs_plots", "--backfill", "/?"):
+                   "previous_ftEs_plots", "--backfill", "/?", "Unblock", "\u00b7",
+                   "chcp 65001", "not done:", "ended", PROGRAMMA):
         richiedi(needed in manual, "the Windows manual says nothing of " + needed)
     # Written for Windows: nothing of what only Linux has.
     for word in ("systemd", "systemctl", "cron", "journalctl", "/usr", "/srv", "/var", "/etc",
@@ -87,7 +91,7 @@ with zipfile.ZipFile(path) as z:
             log = open(os.path.join(station, "ftes-charts.log"), "rb").read()
             richiedi(log.count(b"\n") == log.count(b"\r\n") == 2 * 8, log)
             richiedi(log.count(b": started\r\n") == 2, log)
-            richiedi(log.count(b"exit status 0 (every chart published)\r\n") == 2, log)
+            richiedi(log.count(b"exit status 0 (every chart published), ended ") == 2, log)
             richiedi(os.path.exists(os.path.join(station, "web", "plotftEs.json")),
                      "no manifest beside the charts")
             print("Windows zip: the task's own run under Wine left its log beside varnel.ini")

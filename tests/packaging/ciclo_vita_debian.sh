@@ -51,7 +51,7 @@ installed || fail "installed: the program or a unit is missing"
 getent passwd ionosonde | grep -q ':/usr/sbin/nologin$' || fail "installed: no ionosonde system user"
 [ "$(id -u ionosonde)" -lt 1000 ] || fail "installed: ionosonde is not a system user"
 expect_links "" "installed (nothing is enabled by the package)"
-for f in doc/ftes-charts/README.md.gz doc/ftes-charts/changelog.gz doc/ftes-charts/copyright \
+for f in doc/ftes-charts/operator-guide.md.gz doc/ftes-charts/changelog.gz doc/ftes-charts/copyright \
     ftes-charts/examples/varnel.ini.example ftes-charts/web/index.html ftes-charts/web/archive.html \
     ftes-charts/ftes-charts.rules.yml; do
     [ -f "/usr/share/$f" ] || fail "installed: no /usr/share/$f"

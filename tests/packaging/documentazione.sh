@@ -1,17 +1,23 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The docs as written: the shell block of the README's install section, then the one of the
-# manual's STATION SET-UP, each run line by line as root on a fresh station of a machine without
-# the package. Each must end with --check saying "no problem found" as ionosonde and a first
-# run publishing six charts. The README's metrics block follows its install (where
-# node_exporter's textfile folder is there): the run's metrics reach that folder. Then --check as root on a web folder ionosonde cannot write, and
-# the line of the live cron example, before and after the package is removed. Where systemd does
-# not run (a container), a stand-in for systemctl, in /usr/local/sbin for the while of the test,
-# starts a service as its unit says and enables units as systemctl does without systemd.
-# The machine is left as it was found, but for the ionosonde user, which Debian keeps.
-# Usage: documentazione.sh PACKAGE.deb VERSION README.md MANUAL.scd
+# The docs as written, as root (no sudo needed), on a machine without the package: the
+# operator's guide's install block (from a dist/ folder with its SHA256SUMS) and its station
+# set-up block, then the manual's STATION SET-UP on a fresh station, each run line by line. Each
+# must end with --check saying "no problem found" as ionosonde, a first run publishing six charts
+# under the station's name, and the archive on the web: archive.html served over HTTP beside the
+# charts (Python's web server on the loopback, which follows links as Apache and nginx do) shows
+# the month's archived days in headless Chromium, and without the link tells the archive as not
+# published. The guide's metrics block follows (where node_exporter's textfile folder is there):
+# the run's metrics, labelled with the station's name, reach that folder. Then --check as root on
+# a web folder ionosonde cannot write, and the line of the live cron example, before and after
+# the package is removed. Where systemd does not run (a container), a stand-in for systemctl, in
+# /usr/local/sbin for the while of the test, starts a service as its unit says and enables units
+# as systemctl does without systemd. The machine is left as it was found, but for the ionosonde
+# user, which Debian keeps.
+# Usage: documentazione.sh PACKAGE.deb VERSION OPERATOR-GUIDE.md MANUAL.scd
 set -eu
-deb=$1 version=$2 readme=$3 manual=$4
+deb=$1 version=$2 guide=$3 manual=$4
+name="Roma Monte"  # the station's name the docs give
 fail() { echo "docs as written: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "the docs are run as written as root only"; exit 77; }
 # A machine that has any of these is an operator's: the test touches nothing of it. This comes
@@ -24,7 +30,6 @@ done
 if dpkg-query -W -f='${Status}' ftes-charts 2>/dev/null | grep -q installed; then
     fail "ftes-charts is already installed here; this test needs a machine without it"
 fi
-command -v sudo >/dev/null 2>&1 || fail "sudo is not installed (the docs' commands use it)"
 made=""  # the parent folders the docs' commands will make, innermost first
 for p in /srv /var/www /var/www/html; do [ -e "$p" ] || made="$p $made"; done
 work=$(mktemp -d)
@@ -43,16 +48,18 @@ if [ ! -d /run/systemd/system ]; then
     cat >/usr/local/sbin/systemctl <<'SH'
 #!/bin/sh
 # A stand-in for systemctl where systemd does not run, made by documentazione.sh for the while
-# of its test: "daemon-reload" has nothing to do, "start" runs a oneshot service as its unit says (User=, WorkingDirectory=, the
-# last ExecStart=, drop-ins included) and gives its status; the rest goes to systemctl itself,
-# which enables units without a running systemd ("--now" then starts nothing).
+# of its test: "daemon-reload" has nothing to do, "start" runs a oneshot service as its unit
+# says (User=, WorkingDirectory=, Environment=, the last ExecStart=, drop-ins included, ${VAR}
+# one word as systemd makes it) and gives its status; the rest goes to systemctl itself, which
+# enables units without a running systemd ("--now" then starts nothing).
 [ "$1" != daemon-reload ] || exit 0
 if [ "$1" = start ]; then
     files="/lib/systemd/system/$2 $(ls /etc/systemd/system/"$2".d/*.conf 2>/dev/null || true)"
     user=$(sed -n 's/^User=//p' $files | tail -n 1)
     dir=$(sed -n 's/^WorkingDirectory=//p' $files | tail -n 1)
-    command=$(sed -n 's/^ExecStart=//p' $files | grep . | tail -n 1)
-    cd "$dir" && exec runuser -u "$user" -- sh -c "$command"
+    command=$(sed -n 's/^ExecStart=//p' $files | grep . | tail -n 1 | sed 's/\${\([A-Z_]*\)}/"${\1}"/g')
+    environment=$(sed -n 's/^Environment=//p' $files | tr '\n' ' ')
+    cd "$dir" && eval "exec env $environment runuser -u \"\$user\" -- sh -c \"\$command\""
 fi
 for a in "$@"; do shift; [ "$a" = --now ] || set -- "$@" "$a"; done
 exec /usr/bin/systemctl "$@"
@@ -60,7 +67,7 @@ SH
     chmod 755 /usr/local/sbin/systemctl
 fi
 
-# The block after a marker line: README's ```sh block, the manual's ``` block (made as the
+# The block after a marker line: the guide's ```sh block, the manual's ``` block (made as the
 # package's build makes the page: its paths, and scdoc's escaped backslashes).
 block() {  # block FILE MARKER
     python3 - "$1" "$2" <<'PY'
@@ -76,11 +83,16 @@ for key, value in (("@CMAKE_INSTALL_FULL_DATADIR@", "/usr/share"),
 sys.stdout.write(text)
 PY
 }
-block "$readme" "run as written" >"$work/readme.sh"
-block "$readme" "the metrics: run as written" >"$work/metrics.sh"
+block "$guide" "the install: run as written" >"$work/install.sh"
+block "$guide" "the set-up: run as written" >"$work/guide.sh"
+block "$guide" "the metrics: run as written" >"$work/metrics.sh"
 block "$manual" "; run as written" >"$work/manual.sh"
-grep -q "ftes-charts_${version}_amd64.deb" "$work/readme.sh" ||
-    fail "the README installs another version than $version: $(head -n 1 "$work/readme.sh")"
+grep -q 'apt-get install ./ftes-charts_\*_amd64.deb' "$work/install.sh" ||
+    fail "the guide installs no package of dist/ by its pattern: $(cat "$work/install.sh")"
+if grep -n 'sudo\|_[0-9][0-9.]*_amd64' "$work/install.sh" "$work/guide.sh" "$work/metrics.sh" \
+    "$work/manual.sh"; then
+    fail "a block the docs run as root uses sudo or names a version"
+fi
 
 # What the docs promise once their commands ran.
 station_works() {  # station_works WHAT OUTPUT
@@ -88,7 +100,7 @@ station_works() {  # station_works WHAT OUTPUT
     grep -qx 'no problem found' "$2" || fail "$1: --check found problems: $(cat "$2")"
     [ "$(ls /var/www/html/ftes | grep -c '^plotftEs[1-6]\.gif$')" = 6 ] ||
         fail "$1: the first run did not publish six charts: $(ls /var/www/html/ftes)"
-    [ "$(ls /srv/ionosonde/base/previous_ftEs_plots | grep -c '\.gif$')" = 6 ] ||
+    [ "$(ls /srv/ionosonde/base/previous_ftEs_plots | grep -c '^[0-9]\{7\}\.gif$')" = 6 ] ||
         fail "$1: no archive copy of each day"
     for f in plotftEs.json index.html archive.html; do
         [ -f "/var/www/html/ftes/$f" ] || fail "$1: no /var/www/html/ftes/$f"
@@ -96,26 +108,72 @@ station_works() {  # station_works WHAT OUTPUT
     [ "$(stat -c %U /var/www/html/ftes/plotftEs6.gif)" = ionosonde ] || fail "$1: charts not ionosonde's"
     [ -L /etc/systemd/system/timers.target.wants/ftes-charts-live.timer ] ||
         fail "$1: the live timer is not enabled"
+    grep -q "\"station\": *\"$name\"" /var/www/html/ftes/plotftEs.json ||
+        fail "$1: the page does not name the station $name: $(head -c 300 /var/www/html/ftes/plotftEs.json)"
+    archive_on_the_web "$1"
 }
 
-echo "-- the README's install section, as written"
+# archive.html as a visitor's browser gets it from the web server: this month's archived days
+# (of the six the first run charted), and with the archive not published, that told.
+archive_on_the_web() {  # archive_on_the_web WHAT
+    if ! command -v chromium >/dev/null 2>&1; then
+        echo "   (no chromium: the archive page is not looked at in a browser)"
+        return
+    fi
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    python3 -m http.server --bind 127.0.0.1 --directory /var/www/html "$port" >/dev/null 2>&1 &
+    server=$!
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/ftes/archive.html')" \
+            2>/dev/null && break
+        sleep 0.5
+    done
+    month=$(date +%Y-%m)
+    days=0
+    for back in 0 1 2 3 4 5; do
+        [ "$(date -d "-$back day" +%Y-%m)" = "$month" ] && days=$((days + 1))
+    done
+    page() {
+        chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-sync \
+            --disable-background-networking --disable-component-update \
+            --user-data-dir="$work/profile" --virtual-time-budget=5000 --dump-dom \
+            "http://127.0.0.1:$port/ftes/archive.html?month=$month" 2>/dev/null
+    }
+    page >"$work/archive.dom"
+    linked=$(grep -o '<body[^>]*data-archived="[0-9]*"' "$work/archive.dom" | grep -o '[0-9]*"$' | tr -d '"')
+    grep -q '<body[^>]*data-published="true"' "$work/archive.dom" && [ "$linked" = "$days" ] || {
+        kill "$server"; fail "$1: archive.html on the web shows $linked archived days of $month, not $days: $(grep -o '<p id="note"[^<]*' "$work/archive.dom")"
+    }
+    mv /var/www/html/ftes/previous_ftEs_plots "$work/link"
+    page >"$work/archive.dom"
+    mv "$work/link" /var/www/html/ftes/previous_ftEs_plots
+    kill "$server"
+    grep -q '<body[^>]*data-published="false"' "$work/archive.dom" &&
+        grep -q 'it is not published there' "$work/archive.dom" ||
+        fail "$1: an archive not published is not told as such on the web: $(grep -o '<p id="note"[^<]*' "$work/archive.dom")"
+}
+
+echo "-- the operator's guide's install and set-up, as written"
 mkdir "$work/dist"
 cp "$deb" "$work/dist/ftes-charts_${version}_amd64.deb"
-(cd "$work" && bash -e readme.sh </dev/null) >"$work/readme.out" 2>&1 ||
-    fail "the README's commands failed: $(tail -n 20 "$work/readme.out")"
-station_works "README" "$work/readme.out"
+(cd "$work/dist" && sha256sum "ftes-charts_${version}_amd64.deb" >SHA256SUMS)
+(cd "$work" && bash -e install.sh </dev/null) >"$work/install.out" 2>&1 ||
+    fail "the guide's install failed: $(tail -n 20 "$work/install.out")"
+(cd "$work" && bash -e guide.sh </dev/null) >"$work/guide.out" 2>&1 ||
+    fail "the guide's set-up failed: $(tail -n 20 "$work/guide.out")"
+station_works "the guide" "$work/guide.out"
 
 textfile=/var/lib/prometheus/node-exporter
 if [ -d "$textfile" ]; then
-    echo "-- the README's metrics block, as written"
+    echo "-- the guide's metrics block, as written"
     (cd "$work" && bash -e metrics.sh </dev/null) >"$work/metrics.out" 2>&1 ||
-        fail "the README's metrics commands failed: $(tail -n 20 "$work/metrics.out")"
+        fail "the guide's metrics commands failed: $(tail -n 20 "$work/metrics.out")"
     [ "$(stat -c %U /var/lib/ftes-charts/ftes-charts.prom)" = ionosonde ] ||
         fail "the run wrote no metrics of its own in /var/lib/ftes-charts"
-    grep -q '^ftes_charts_charts_published{station="ionosonde"} 6$' "$textfile/ftes-charts.prom" ||
+    grep -q "^ftes_charts_charts_published{station=\"$name\"} 6\$" "$textfile/ftes-charts.prom" ||
         fail "node_exporter's folder does not lead to the run's metrics: $(ls -l "$textfile")"
 else
-    echo "-- (no $textfile: the README's metrics block is not run)"
+    echo "-- (no $textfile: the guide's metrics block is not run)"
 fi
 
 echo "-- --check as root, of a web folder ionosonde cannot write"
@@ -124,7 +182,7 @@ status=0
 (cd /srv/ionosonde && ftes-charts --check) >"$work/check.out" 2>&1 || status=$?
 [ "$status" = 1 ] || fail "--check gave $status, not 1: $(cat "$work/check.out")"
 grep -q '^PROBLEM  ionosonde cannot write into the web folder /var/www/html/ftes/: ' "$work/check.out" &&
-    grep -q 'fix: let ionosonde write there: sudo chown ionosonde: /var/www/html/ftes/$' "$work/check.out" ||
+    grep -q 'fix: let ionosonde write there: chown ionosonde: /var/www/html/ftes/$' "$work/check.out" ||
     fail "the problem does not name ionosonde and its fix: $(cat "$work/check.out")"
 chown ionosonde:ionosonde /var/www/html/ftes
 
@@ -147,5 +205,6 @@ dpkg -i "$deb" >/dev/null
 (cd "$work" && bash -e manual.sh </dev/null) >"$work/manual.out" 2>&1 ||
     fail "the manual's commands failed: $(tail -n 20 "$work/manual.out")"
 station_works "manual" "$work/manual.out"
-echo "docs as written: the README's install and the manual's set-up each end with --check as"
-echo "ionosonde finding no problem and six charts published"
+echo "docs as written: the guide's install and set-up and the manual's set-up each end with"
+echo "--check as ionosonde finding no problem, six charts published under the station's name and"
+echo "the archive on the web"

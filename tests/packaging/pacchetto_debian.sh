@@ -14,7 +14,7 @@ for f in usr/bin/ftes-charts usr/share/man/man1/ftes-charts.1.gz \
          lib/systemd/system/ftes-charts-live.timer lib/systemd/system/ftes-charts@.service \
          lib/systemd/system/ftes-charts@.timer lib/systemd/system/ftes-charts-live@.timer \
          usr/lib/sysusers.d/ftes-charts.conf usr/share/doc/ftes-charts/copyright \
-         usr/share/doc/ftes-charts/changelog.gz usr/share/doc/ftes-charts/README.md.gz \
+         usr/share/doc/ftes-charts/changelog.gz usr/share/doc/ftes-charts/operator-guide.md.gz \
          usr/share/ftes-charts/examples/ftes-charts.cron \
          usr/share/ftes-charts/examples/ftes-charts-live.cron \
          usr/share/ftes-charts/examples/varnel.ini.example \
@@ -44,5 +44,6 @@ program=$work/root/usr/bin/ftes-charts
 "$work/root/usr/lib/ftes-charts/ftes-demo-station" "$work/station" --date 2025-01-05 >/dev/null
 (cd "$work/station" && "$program" --date 2025-01-05)
 [ "$(ls "$work/station/web" | grep -c '^plotftEs[1-6]\.gif$')" = 6 ] || { echo "charts missing"; exit 1; }
-[ "$(ls "$work/station/base/previous_ftEs_plots" | grep -c "\.gif$")" = 6 ] || { echo "archive missing"; exit 1; }
+[ "$(ls "$work/station/base/previous_ftEs_plots" | grep -c "^[0-9]\{7\}\.gif$")" = 6 ] || { echo "archive missing"; exit 1; }
+[ "$(ls "$work/station/base/previous_ftEs_plots" | grep -c "^[0-9]\{4\}-[0-9][0-9]\.gif$")" = 2 ] || { echo "month charts missing"; exit 1; }
 echo "Debian package: complete; its program $version charted a station"
