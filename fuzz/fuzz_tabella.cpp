@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto mese = ftes::curves::calcola_mese(raccolta, previsione);
     for (const auto& ora : mese.ore) {
         // A median lies between the quartiles, which lie among the values.
-        if (ora.mediana && !(*ora.quartile_inferiore <= *ora.mediana &&
-                             *ora.mediana <= *ora.quartile_superiore)) {
+        if (ora.mediana &&
+            !(*ora.quartile_inferiore <= *ora.mediana && *ora.mediana <= *ora.quartile_superiore)) {
             std::abort();
         }
     }
