@@ -64,12 +64,14 @@ std::vector<SegnoMese> segni_mese(const StatisticheMese& mese) {
 void disegna_mese(canvas::Canvas& area, const StatisticheMese& mese) {
     for (const SegnoMese& s : segni_mese(mese)) {
         switch (s.tipo) {
-            case SegnoMese::Tipo::occorrenza:
+            case SegnoMese::Tipo::occorrenza: {
                 // Filled with a vertical line at each unit across: a unit is about a pixel.
-                for (float x = s.x1; x <= s.x2; x += 1) {
+                const int linee = static_cast<int>(s.x2 - s.x1);
+                for (int i = 0; i <= linee; ++i) {
+                    const float x = s.x1 + static_cast<float>(i);
                     area.draw_line(x, s.y1, x, s.y2, chart::colori::occorrenza);
                 }
-                break;
+            } break;
             case SegnoMese::Tipo::barra:
             case SegnoMese::Tipo::collegamento:
                 area.draw_line(s.x1, s.y1, s.x2, s.y2, chart::colori::osservato);
