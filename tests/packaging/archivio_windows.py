@@ -89,7 +89,12 @@ with zipfile.ZipFile(path) as z:
                                      env=env, capture_output=True)
                 richiedi(run.returncode == 0, run.stderr)
             log = open(os.path.join(station, "ftes-charts.log"), "rb").read()
-            richiedi(log.count(b"\n") == log.count(b"\r\n") == 2 * 8, log)
+            # Each run: its start, its end, its six days and the month of each (two months in
+            # a month's first five days).
+            mesi = re.findall(rb"^\d\d/\d{4} previous_ftEs_plots\\\d{4}-\d\d\.gif: [^\r\n]*"
+                              rb", published\r$", log, re.M)
+            richiedi(len(mesi) in (2, 4), log)
+            richiedi(log.count(b"\n") == log.count(b"\r\n") == 2 * 8 + len(mesi), log)
             richiedi(log.count(b": started\r\n") == 2, log)
             richiedi(log.count(b"exit status 0 (every chart published), ended ") == 2, log)
             richiedi(os.path.exists(os.path.join(station, "web", "plotftEs.json")),
