@@ -626,11 +626,11 @@ class Timer {
     bool set(std::chrono::steady_clock::duration left) {
         using namespace std::chrono;
         const auto ns = std::max<std::int64_t>(duration_cast<nanoseconds>(left).count(), 1);
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        spec.it_interval.tv_nsec = 100000000;
-        return ok_ && ::timer_settime(timer_, 0, &spec, nullptr) == 0;
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        when.it_interval.tv_nsec = 100000000;
+        return ok_ && ::timer_settime(timer_, 0, &when, nullptr) == 0;
     }
 
   private:
