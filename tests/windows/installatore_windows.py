@@ -23,6 +23,7 @@ starting the check task's program when the installer runs it. Checked:
 
 Usage: installatore_windows.py FTES_CHARTS_EXE STAND_IN_EXE VERSION   (exit 77 without Wine)
 """
+import atexit
 import os
 import pty
 import re
@@ -42,6 +43,19 @@ VERSIONE = sys.argv[3]
 RADICE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
+# Wine at times fails to start a process under load (its CreateProcess fails, and its cmd then
+# says it "can't recognize" a program that is there). A failure that shows this for one of the
+# Windows tools the installer calls runs the whole test once more, in a fresh prefix, saying so:
+# a fault of the installer's fails both times.
+WINE_NON_AVVIA = re.compile(r"Can't recognize '(find|fc|icacls|schtasks|net|cscript)[ .'\"]",
+                            re.IGNORECASE)
+
+
+def di_nuovo():
+    sys.stdout.flush()
+    os.execve(sys.executable, [sys.executable] + sys.argv, dict(os.environ, FTES_DI_NUOVO="1"))
+
+
 def fallisci(testo):
     print("FAIL: " + testo)
     if os.path.exists(registro):
@@ -49,6 +63,11 @@ def fallisci(testo):
         print("\n".join(chiamate()[-25:]))
     for c in compiti[-2:]:
         print("a task's run, as the test started it: " + c)
+    non_avviato = WINE_NON_AVVIA.search(testo)
+    if non_avviato and "FTES_DI_NUOVO" not in os.environ:
+        print("Wine could not start %s: the test runs once more, in a fresh prefix"
+              % non_avviato.group(1))
+        atexit.register(di_nuovo)  # after the finally below has let this prefix go
     sys.exit(1)
 
 
