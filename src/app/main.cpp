@@ -182,8 +182,14 @@ int esegui(const std::vector<std::string_view>& argomenti) {
         },
         [&] {
             // The charts are about to change: the manifest that named the old ones goes first.
-            precedente =
-                reports::togli_manifesto_precedente(form->preparazione()->cartelle.percorso_figure);
+            // Only a run that writes a new one needs the days it told of, for the charts the run
+            // may leave unpublished.
+            const std::string& web = form->preparazione()->cartelle.percorso_figure;
+            if (opzioni.manifesto) {
+                precedente = reports::togli_manifesto_precedente(web);
+            } else if (auto tolto = reports::togli_manifesto(web); !tolto) {
+                precedente.non_tolto = tolto.error();
+            }
         });
     // The run, which holds its turn on the station's folders until the end of this scope: its
     // reports are written while no other run of the station can write.

@@ -32,10 +32,10 @@ std::string testo_manifesto(std::string_view generato, std::string_view versione
                             std::string_view stazione, std::chrono::year_month_day oggi,
                             const batch::EsitoCorsa& esito, const GiorniMostrati& prima);
 
-// What a daily run does with the page's manifest before it changes a chart: it reads the days
-// the charts in place show, then removes the manifest, so that a run stopped at any moment
-// leaves no manifest that names other days than the charts'. An Error when it cannot be
-// removed.
+// What a daily run with --manifest does with the page's manifest before it changes a chart: it
+// reads the days the charts in place show, then removes the manifest, so that a run stopped at
+// any moment leaves no manifest that names other days than the charts'. An Error when it cannot
+// be removed. A run without --manifest only removes it (togli_manifesto).
 struct ManifestoPrecedente {
     GiorniMostrati giorni;
     std::optional<platform::Error> non_tolto;
