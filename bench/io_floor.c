@@ -200,9 +200,9 @@ int main(int argc, char** argv) {
         if (bell[i] >= 0) flock(bell[i], LOCK_UN);
     }
     char name[2 * 8192];
-    /* The page's old manifest, read and removed before a chart changes: none here. */
+    /* The page's old manifest, looked for and removed before a chart changes: none here (a run
+     * without --manifest does not read it). */
     snprintf(name, sizeof name, "%splotftEs.json", web);
-    read_start(name);
     struct stat gone;
     lstat(name, &gone);
     /* The station, once: the data folder listed up to its first file, and that file's start. */
