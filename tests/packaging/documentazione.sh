@@ -11,9 +11,9 @@
 # the run's metrics, labelled with the station's name, reach that folder. Then --check as root on
 # a web folder ionosonde cannot write, and the line of the live cron example, before and after
 # the package is removed. Where systemd does not run (a container), a stand-in for systemctl, in
-# /usr/local/sbin for the while of the test, starts a service as its unit says and enables units
-# as systemctl does without systemd. The machine is left as it was found, but for the ionosonde
-# user, which Debian keeps.
+# /usr/local/sbin (put first on the PATH) for the while of the test, starts a service as its
+# unit says and enables units as systemctl does without systemd. The machine is left as it was
+# found, but for the ionosonde user, which Debian keeps.
 # Usage: documentazione.sh PACKAGE.deb VERSION OPERATOR-GUIDE.md MANUAL.scd
 set -eu
 deb=$1 version=$2 guide=$3 manual=$4
@@ -65,6 +65,9 @@ for a in "$@"; do shift; [ "$a" = --now ] || set -- "$@" "$a"; done
 exec /usr/bin/systemctl "$@"
 SH
     chmod 755 /usr/local/sbin/systemctl
+    # An operator's root shell finds /usr/local/sbin first; the caller's PATH may not have it.
+    PATH=/usr/local/sbin:$PATH
+    export PATH
 fi
 
 # The block after a marker line: the guide's ```sh block, the manual's ``` block (made as the
