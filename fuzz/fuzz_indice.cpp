@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "batch/archivio.h"
-#include "batch/giornale.h"
+#include "archivio/archivio.h"
+#include "archivio/giornale.h"
 #include "reports/manifesto.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view testo(reinterpret_cast<const char*>(data), size);
     // Whatever index is read is of its month, and writes back as one that reads the same.
     const year_month mese = 2025y / January;
-    if (const auto voci = ftes::batch::leggi_indice(testo, mese)) {
+    if (const auto voci = ftes::archivio::leggi_indice(testo, mese)) {
         for (const auto& v : *voci) {
             if (v.giorno.year() / v.giorno.month() != mese || !v.giorno.ok()) std::abort();
         }
         const auto di_nuovo =
-            ftes::batch::leggi_indice(ftes::batch::testo_indice(mese, *voci), mese);
+            ftes::archivio::leggi_indice(ftes::archivio::testo_indice(mese, *voci), mese);
         if (!di_nuovo || di_nuovo->size() != voci->size()) std::abort();
     }
-    if (const auto g = ftes::batch::leggi_giornale(testo)) {
-        const auto di_nuovo = ftes::batch::leggi_giornale(ftes::batch::testo_giornale(*g));
+    if (const auto g = ftes::archivio::leggi_giornale(testo)) {
+        const auto di_nuovo = ftes::archivio::leggi_giornale(ftes::archivio::testo_giornale(*g));
         if (!di_nuovo || di_nuovo->tabella != g->tabella || !(di_nuovo->nuova == g->nuova)) {
             std::abort();
         }

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view testo(reinterpret_cast<const char*>(data), size);
-    const auto righe = ftes::curves::leggi_righe_giorno(testo);
+    const auto righe = ftes::curves::leggi_tabella_giorno(testo);
     if (!righe) {
         if (righe.error().text.empty()) std::abort();
         return 0;

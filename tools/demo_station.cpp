@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "archivio/nomi.h"
 #include "batch/tabelle.h"
 #include "curves/previsione.h"
-#include "export/nomi_file.h"
 #include "platform/calendar.h"
 
 namespace {
@@ -135,8 +135,7 @@ int genera(const Opzioni& o) {
             if (o.fino_a && sys_days{giorno.data} + minutes{decimi / 10} > *o.fino_a) continue;
             char nome[64];
             std::snprintf(nome, sizeof nome, "CN12A_%s%02d%02d.TXT",
-                          ftes::esportazione::nome_giorno_archivio(giorno.data).c_str(), ora,
-                          minuto);
+                          ftes::archivio::nome_giorno(giorno.data).c_str(), ora, minuto);
             scrivi(dati / nome, sondaggio(giorno.data_estesa, ora, minuto, valore));
             ++file;
         }

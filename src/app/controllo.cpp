@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/archivio.h"
+#include "archivio/archivio.h"
+#include "archivio/nomi.h"
 #include "batch/configurazione.h"
 #include "batch/preparazione.h"
 #include "batch/stato_uscita.h"
@@ -97,7 +98,7 @@ std::string rimedio_lettura(const Chi& chi, const std::string& percorso) {
 // account that may not read it is let read it.
 std::string rimedio_apertura(const Chi& chi, const std::string& percorso,
                              const platform::Error& errore) {
-    if (errore.held)
+    if (errore.held())
         return "close the program that holds it (an editor, a viewer), then check again";
     return rimedio_lettura(chi, percorso);
 }
@@ -141,8 +142,8 @@ std::string esempio_senza_separatore(const std::string& cartella, const RigaCart
     if (rc.campo == &Cartelle::percorso_base) {
         return "the forecast would be read as " +
                curves::nome_file_previsione(cartella, oggi.year() / oggi.month()) +
-               " and the archive copy written as " +
-               esportazione::nome_gif_archivio(cartella, oggi);
+               " and the archive copy written as " + archivio::cartella_archivio(cartella) +
+               archivio::nome_copia(oggi);
     }
     if (rc.campo == &Cartelle::percorso_dati) {
         // The folder the operator meant, with its separator, may tell the station's names.
@@ -328,7 +329,7 @@ void previsione_del_mese(Resoconto& r, const Chi& chi, const std::string& base,
     const std::string previsione = curves::nome_file_previsione(base, mese);
     auto aperto = platform::InputFile::open(previsione);
     if (!aperto) {
-        if (aperto.error().absent) {
+        if (aperto.error().absent()) {
             r.nota(previsione + ": not found; its charts have no forecast");
         } else {
             r.problema(previsione + ": cannot open: " + aperto.error().text,
@@ -356,14 +357,14 @@ void configurazione_negata(Resoconto& r, const Chi& chi, const batch::Preparazio
     const platform::Error& e = n.errore;
     if (e.path == ".") {
         r.problema(e.text, "run it in the station folder, which " + chi.account + " may open");
-    } else if (e.absent) {
+    } else if (e.absent()) {
         r.problema(e.path + ": not found" +
                        (n.varnel_txt ? "; there is a varnel.ini.txt, whose name ends in .txt" : ""),
                    n.varnel_txt
                        ? "rename varnel.ini.txt to varnel.ini (Explorer may hide the .txt)"
                        : "run in the station folder, or create varnel.ini there: six lines, the "
                          "base folder on line 2, the sounding folder on 4, the web folder on 6");
-    } else if (e.text.starts_with("UTF-16")) {
+    } else if (e.code == platform::ErrorCode::too_long) {
         r.problema(e.path + ": UTF-16 and longer than any varnel.ini (64 KiB)",
                    "save it as six short lines");
     } else {
@@ -380,12 +381,9 @@ std::optional<std::chrono::year_month_day> ultimo_giorno_osservato(
     const year_month_day mese_scorso{sys_days{oggi} - days{31}};
     for (const year_month mese :
          {mese_scorso.year() / mese_scorso.month(), oggi.year() / oggi.month()}) {
-        const auto letto = platform::read_whole_file(
-            archivio + batch::nome_indice(mese), std::size_t{256} * 1024, platform::Links::refuse);
-        if (!letto) continue;
-        const auto voci = batch::leggi_indice(platform::as_text(*letto), mese);
+        const auto voci = archivio::leggi_voci(archivio, mese);
         if (!voci) continue;
-        for (const batch::VoceArchivio& v : *voci) {
+        for (const archivio::VoceArchivio& v : *voci) {
             const auto d = sys_days{v.giorno};
             if (v.valori + v.assenze == 0 || d > sys_days{oggi} || d < sys_days{mese_scorso})
                 continue;

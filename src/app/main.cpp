@@ -94,7 +94,7 @@ void scrivi_nel_registro(const std::string& percorso, const std::string& testo,
     if (!scritto) {
         diagnostica.segnala("log", percorso,
                             "cannot write: " + scritto.error().text +
-                                (scritto.error().held ? "; close the program that holds it" : ""),
+                                (scritto.error().held() ? "; close the program that holds it" : ""),
                             Avviso::Genere::avvertenza);
     } else {
         if (scritto->nota) diagnostica.segnala("log", scritto->nota->path, scritto->nota->text);

@@ -16,20 +16,15 @@
 #include <string_view>
 #include <vector>
 
+#include "archivio/archivio.h"
 #include "batch/tabelle.h"
 #include "curves/osservazioni.h"
-#include "curves/statistiche_mese.h"
 #include "platform/error.h"
 
 namespace ftes::batch {
 
-// How a chart's archive copy went.
-enum class Copia {
-    non_scritta,  // not written: the reason is in EsitoFigura::perche
-    scritta,      // written where there was none, or replaced by a chart at least as full
-    sostituita,   // replaced at the operator's word (--replace), however full the copy was
-    conservata,   // kept as it was: the new chart is less full (Esportazione::conservata says how)
-};
+// How a chart's archive copy went (the record's word for it).
+using archivio::Copia;
 
 // How one chart was published.
 struct Esportazione {
@@ -49,7 +44,7 @@ struct EsitoFigura {
     int assenze = 0;                          // "NO" ticks
     std::vector<curves::Sondaggio> sondaggi;  // the soundings read: values, "NO"s and "N/A"s
     bool previsione = false;                  // the forecast curve is on the chart
-    std::string tabella;                      // the day's values as CSV (see tabella_valori.h)
+    std::string tabella;                      // the day's values as CSV (see tabella_giorno.h)
     int illeggibili = 0;                      // inputs of the chart there but unreadable
     bool senza_stazione = false;  // no station recognised in a data folder that holds files
     // Steps of the chart that failed (a drawing step, the export or a file of it): the chart is
@@ -70,18 +65,7 @@ struct EsitoFigura {
 };
 
 // A month's chart against its forecast, and its table, as a run drew them again.
-struct EsitoMese {
-    enum class Stato {
-        pubblicato,     // the chart and the table put in place
-        tenuto,         // a day's table could not be read: both kept as they were
-        non_scritto,    // a step of the export failed (perche)
-        senza_tabelle,  // no day of the month has its table in the archive: nothing made
-    };
-    std::chrono::year_month mese{};
-    Stato stato = Stato::senza_tabelle;
-    curves::StatisticheMese statistiche;  // what the chart shows, when it was drawn
-    std::string perche;                   // why it is not published
-};
+using archivio::EsitoMese;
 
 // Why a run stopped before it drew anything.
 enum class Arresto {

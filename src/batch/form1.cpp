@@ -9,9 +9,8 @@
 #include <new>
 #include <set>
 
-#include "batch/giornale.h"
 #include "chart/cornice.h"
-#include "curves/tabella_valori.h"
+#include "curves/tabella_giorno.h"
 #include "export/nomi_file.h"
 #include "platform/calendar.h"
 #include "platform/files.h"
@@ -45,6 +44,14 @@ void Form1::passo(std::string_view nome, EsitoFigura* figura, const std::functio
     }
 }
 
+void Form1::dal_registro(archivio::Racconto r) {
+    using Peso = archivio::Racconto::Peso;
+    const Avviso::Genere genere = r.peso == Peso::illeggibile ? Avviso::Genere::illeggibile
+                                  : r.peso == Peso::guasto    ? Avviso::Genere::guasto
+                                                              : Avviso::Genere::nota;
+    segnala(nullptr, genere, r.passo, std::move(r.nota.path), std::move(r.nota.text));
+}
+
 void Form1::caricamento_form() {
     if (!prepara_corsa()) return;
     const Cartelle& cartelle = preparazione_->cartelle;
@@ -69,7 +76,7 @@ void Form1::caricamento_form() {
     for (const Giornata& giorno : preparazione_->giorni) {
         mesi.insert(giorno.data.year() / giorno.data.month());
     }
-    for (const std::chrono::year_month mese : mesi) aggiorna_mese(mese);
+    aggiorna_mesi(std::move(mesi));
 }
 
 void Form1::recupera_archivio(std::chrono::year_month_day primo,
@@ -105,6 +112,8 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
             aggiorna_mese(giorno.data.year() / giorno.data.month());
         }
     }
+    // Any other month a stopped run left to draw again.
+    aggiorna_mesi({});
 }
 
 void Form1::dimentica_archivio(std::chrono::year_month_day prima) {
@@ -112,68 +121,17 @@ void Form1::dimentica_archivio(std::chrono::year_month_day prima) {
     if (!prepara_corsa()) return;
     const Cartelle& cartelle = preparazione_->cartelle;
     if (!prendi_turno({cartelle.percorso_base}, "nothing removed")) return;
-    const std::string& archivio = preparazione_->archivio;
-    // The days to forget, and every month an index of which may hold them.
-    std::vector<std::string> nomi, nomi_mesi;
-    std::set<std::chrono::year_month> mesi;
-    const std::chrono::year_month mese_prima = prima.year() / prima.month();
-    bool mese_tagliato = false;  // a day of the month of prima is forgotten
-    const auto elenco = platform::sweep_temporaries(archivio, [&](std::string_view nome) {
-        if (const auto g = esportazione::giorno_di_nome_archivio(nome);
-            g && std::chrono::sys_days{*g} < std::chrono::sys_days{prima}) {
-            nomi.emplace_back(nome);
-            mesi.insert(g->year() / g->month());
-            mese_tagliato = mese_tagliato || g->year() / g->month() == mese_prima;
-        }
-        // The charts of the months wholly forgotten go with them.
-        if (const auto m = esportazione::mese_di_nome_archivio(nome); m && *m < mese_prima) {
-            nomi_mesi.emplace_back(nome);
-        }
-        if (nome.size() == 12 && nome.ends_with(".json")) {
-            const auto g = platform::parse_iso_date(std::string(nome.substr(0, 7)) + "-01");
-            if (g) mesi.insert(g->year() / g->month());
-        }
-        return false;
-    });
-    if (!elenco) {
-        segnala(nullptr, Avviso::Genere::guasto, "forget", archivio,
-                "cannot list: " + elenco.error().text);
+    if (auto aperto = archivio_->apri(); !aperto) {
+        segnala(nullptr, Avviso::Genere::guasto, "forget", preparazione_->archivio,
+                "cannot list: " + aperto.error().text);
         return;
     }
-    indice_.emplace(archivio);
-    // The index first, so that it never names a copy that is gone; then the files.
-    const auto tolte = indice_->dimentica_prima(prima, {mesi.begin(), mesi.end()});
-    avvisi_indice();
-    if (!tolte) {
-        segnala(nullptr, Avviso::Genere::guasto, "forget", tolte.error().path,
-                "cannot write: " + tolte.error().text + "; nothing removed");
-        return;
-    }
-    std::set<std::string> giorni;
-    for (const std::string& nome : nomi) {
-        if (auto tolto = platform::remove_file(archivio + nome); !tolto) {
-            segnala(nullptr, Avviso::Genere::guasto, "forget", archivio + nome,
-                    "cannot remove: " + tolto.error().text);
-        } else {
-            giorni.insert(nome.substr(0, 7));
-        }
-    }
-    for (const std::string& nome : nomi_mesi) {
-        if (auto tolto = platform::remove_file(archivio + nome); !tolto) {
-            segnala(nullptr, Avviso::Genere::guasto, "forget", archivio + nome,
-                    "cannot remove: " + tolto.error().text);
-        }
-    }
-    // The month cut in two is drawn again from the days it keeps.
-    if (mese_tagliato) {
-        passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
-        aggiorna_mese(mese_prima);
-    }
-    dimenticati_ = static_cast<int>(giorni.size());
-    nota("forget", archivio,
-         std::to_string(dimenticati_) + (dimenticati_ == 1 ? " day" : " days") + " before " +
-             platform::iso_date(prima) + " removed, with " + std::to_string(*tolte) +
-             (*tolte == 1 ? " index entry" : " index entries"));
+    const auto fatti = archivio_->dimentica_prima(prima);
+    if (!fatti) return;
+    dimenticati_ = fatti->giorni;
+    // The month cut in two is drawn again from the days it keeps; the months emptied lose
+    // their charts.
+    aggiorna_mesi({});
 }
 
 void Form1::conta(EsitoFigura figura) {
@@ -192,8 +150,8 @@ bool Form1::prepara_corsa() {
     Preparato fatto = prepara(oggi, opzioni_.stazione);
     if (!fatto.preparazione) {
         const PreparazioneNegata& n = fatto.negata;
-        esito_.arresto = n.errore.absent ? Arresto::configurazione_mancante
-                                         : Arresto::configurazione_illeggibile;
+        esito_.arresto = n.errore.absent() ? Arresto::configurazione_mancante
+                                           : Arresto::configurazione_illeggibile;
         const std::string rimedio = rimedio_configurazione(n);
         // Without its folders a run would write where it was started, wherever that is.
         segnala(nullptr, Avviso::Genere::arresto, "configuration", n.errore.path,
@@ -202,9 +160,11 @@ bool Form1::prepara_corsa() {
         return false;
     }
     preparazione_ = std::move(fatto.preparazione);
+    archivio_.emplace(preparazione_->archivio,
+                      [this](archivio::Racconto r) { dal_registro(std::move(r)); });
     for (const int riga : preparazione_->righe_mancanti) {
-        nota("configuration", preparazione_->configurazione,
-             "line " + std::to_string(riga) + " missing; that folder is empty");
+        racconta("configuration", preparazione_->configurazione,
+                 "line " + std::to_string(riga) + " missing; that folder is empty");
     }
     osservatore_.configurazione_letta();
     return true;
@@ -214,7 +174,7 @@ bool Form1::prendi_turno(const std::vector<std::string>& cartelle, const std::st
     const bool prima_volta = !turno_;
     if (prima_volta) {
         turno_.emplace(platform::Turn::open(cartelle));
-        for (const platform::Note& n : turno_->replaced()) nota("run lock", n.path, n.text);
+        for (const platform::Note& n : turno_->replaced()) racconta("run lock", n.path, n.text);
     }
     const platform::Turn::Outcome preso = turno_->acquire(opzioni_.attesa_turno);
     if (preso.state == platform::Turn::State::kept) {
@@ -234,8 +194,9 @@ bool Form1::prendi_turno(const std::vector<std::string>& cartelle, const std::st
         std::string detto;
         for (const platform::Error& e : preso.without) {
             // A folder that is not there needs no turn: nothing can be written into it.
-            if (e.absent) {
-                nota("run lock", e.path, "cannot open: " + e.text + "; the folder is not there");
+            if (e.absent()) {
+                racconta("run lock", e.path,
+                         "cannot open: " + e.text + "; the folder is not there");
                 continue;
             }
             detto +=
@@ -250,116 +211,27 @@ bool Form1::prendi_turno(const std::vector<std::string>& cartelle, const std::st
                         ", so another run writing it at the same time could overlap it");
         }
     }
-    // Another run may have changed the archive's index while this one did not hold the turn.
-    if (!prima_volta && indice_) indice_->dimentica();
+    // Another run may have changed the archive's record while this one did not hold the turn.
+    if (!prima_volta && archivio_) archivio_->turno_ripreso();
     return true;
 }
 
-void Form1::avvisi_indice() {
-    if (!indice_) return;
-    IndiceArchivio::Avvisi avvisi = indice_->prendi_avvisi();
-    for (platform::Note& n : avvisi.note) nota("archive index", n.path, std::move(n.text));
-    for (platform::Note& n : avvisi.illeggibili) {
-        segnala(nullptr, Avviso::Genere::illeggibile, "archive index", n.path, std::move(n.text));
-    }
-}
-
 void Form1::ripulisci_avanzi(const Cartelle& cartelle, bool anche_web) {
-    const std::string& archivio = preparazione_->archivio;
-    // The archive's listing also tells which copies are there, which months have an index and
-    // which days a stopped run left half written.
-    std::map<std::chrono::year_month, std::uint32_t> copie;
-    std::set<std::chrono::year_month> indici;
-    std::vector<std::chrono::year_month_day> giornali;
-    const auto nel_archivio = [&](std::string_view nome) {
-        if (esportazione::e_avanzo_archivio(nome)) return true;
-        if (nome.ends_with(".gif")) {
-            if (const auto g = esportazione::giorno_di_nome_archivio(nome)) {
-                copie[g->year() / g->month()] |= std::uint32_t{1}
-                                                 << (static_cast<unsigned>(g->day()) - 1);
-            }
-        } else if (nome.size() == 12 && nome.ends_with(".json")) {
-            const auto g = platform::parse_iso_date(std::string(nome.substr(0, 7)) + "-01");
-            if (g) indici.insert(g->year() / g->month());
-        } else if (const auto g = esportazione::giorno_del_giornale(nome)) {
-            giornali.push_back(*g);
-        }
-        return false;
-    };
-    struct Dove {
-        std::string cartella;
-        std::function<bool(std::string_view)> nostro;
-    };
-    std::vector<Dove> dove = {{cartelle.percorso_base, esportazione::e_avanzo_base},
-                              {archivio, nel_archivio}};
-    if (anche_web) dove.push_back({cartelle.percorso_figure, esportazione::e_avanzo_web});
-    bool archivio_elencato = false;
-    for (const Dove& d : dove) {
-        // A folder that cannot be listed is told where the run writes into it.
-        const auto spazzata = platform::sweep_temporaries(d.cartella, d.nostro);
-        if (!spazzata) continue;
-        archivio_elencato = archivio_elencato || &d == &dove[1];
+    // A folder that cannot be listed is told where the run writes into it.
+    const auto spazza = [&](const std::string& cartella, bool (*nostro)(std::string_view)) {
+        const auto spazzata = platform::sweep_temporaries(cartella, nostro);
+        if (!spazzata) return;
         if (spazzata->removed > 0) {
-            nota("tidying up", d.cartella.empty() ? "." : d.cartella,
-                 std::to_string(spazzata->removed) +
-                     (spazzata->removed == 1 ? " temporary file" : " temporary files") +
-                     " left by a stopped run removed");
+            racconta("tidying up", cartella.empty() ? "." : cartella,
+                     std::to_string(spazzata->removed) +
+                         (spazzata->removed == 1 ? " temporary file" : " temporary files") +
+                         " left by a stopped run removed");
         }
-        for (const platform::Note& n : spazzata->left) nota("tidying up", n.path, n.text);
-    }
-    if (!archivio_elencato) return;
-    indice_.emplace(archivio);
-    indice_->elenco(std::move(copie), std::move(indici));
-    // Days a stopped or failing run left half written are ended first, then the months whose
-    // index may name copies that are gone are looked at while the listing is fresh.
-    std::sort(giornali.begin(), giornali.end(),
-              [](auto a, auto b) { return std::chrono::sys_days{a} < std::chrono::sys_days{b}; });
-    for (const auto giorno : giornali) completa_giornale(archivio, giorno);
-    for (const auto mese : indice_->mesi_con_lacune()) (void)indice_->illeggibile(mese);
-    avvisi_indice();
-}
-
-void Form1::completa_giornale(const std::string& archivio, std::chrono::year_month_day giorno) {
-    const std::string percorso = archivio + esportazione::nome_giornale(giorno);
-    const std::string giorno_detto = calcola_giorno(giorno, 0).data_estesa;
-    const auto non_fatto = [&](const std::string& perche) {
-        segnala(nullptr, Avviso::Genere::guasto, "archive journal", percorso,
-                perche + "; the archive copy of " + giorno_detto +
-                    " may not match its table and index: the next run tries again");
+        for (const platform::Note& n : spazzata->left) racconta("tidying up", n.path, n.text);
     };
-    const auto testo =
-        platform::read_whole_file(percorso, std::size_t{4} << 20, platform::Links::refuse);
-    if (!testo) return non_fatto("cannot read: " + testo.error().text);
-    const auto g = leggi_giornale(platform::as_text(*testo));
-    if (!g || g->giorno != giorno) {
-        return non_fatto("cannot read: " +
-                         (g ? std::string("the journal of another day") : g.error().text));
-    }
-    // The new GIF in place: the table and the entry are made to match it. Otherwise the copy is
-    // the old one, with its old table, and the entry is put back as it was.
-    const auto gif = platform::read_whole_file(
-        archivio + g->nuova.file,
-        std::size_t{esportazione::Wpdlx::max_side} * esportazione::Wpdlx::max_side,
-        platform::Links::refuse);
-    const bool nuova = gif && gif->size() == g->byte_gif && impronta(*gif) == g->impronta_gif;
-    if (nuova) {
-        const std::string csv = archivio + g->nuova.tabella;
-        if (auto scritta = platform::replace_file(csv, g->tabella, platform::Durability::ordinary);
-            !scritta) {
-            return non_fatto("cannot write " + csv + ": " + scritta.error().text);
-        }
-    }
-    if (auto indice = indice_->ripristina(giorno, nuova ? std::optional(g->nuova) : g->vecchia);
-        !indice) {
-        return non_fatto("cannot write " + indice.error().path + ": " + indice.error().text);
-    }
-    if (auto tolto = platform::remove_file(percorso); !tolto) {
-        return non_fatto("cannot remove: " + tolto.error().text);
-    }
-    nota("archive journal", percorso,
-         "the archive copy of " + giorno_detto + " was being written by a stopped run: " +
-             (nuova ? "its table and index entry now match the new copy"
-                    : "the copy is the old one, and its index entry is put back as it was"));
+    spazza(cartelle.percorso_base, esportazione::e_avanzo_base);
+    (void)archivio_->apri();
+    if (anche_web) spazza(cartelle.percorso_figure, esportazione::e_avanzo_web);
 }
 
 namespace {
@@ -389,7 +261,8 @@ EsitoFigura Form1::disegna_giornata(const Giornata& giorno, int indice_giorno) {
     passo("caption", &figura,
           [&] { chart::disegna_didascalia(area, "Date: " + giorno.data_estesa); });
     passo("values table", &figura, [&] {
-        figura.tabella = curves::tabella_csv(figura.sondaggi, previsione, ore_passate(giorno.data));
+        figura.tabella =
+            curves::tabella_giorno_csv(figura.sondaggi, previsione, ore_passate(giorno.data));
     });
     // A chart that a step failed to draw is not published: its current chart and its archive
     // copy stay as they were.

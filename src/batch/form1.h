@@ -8,11 +8,12 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "batch/archivio.h"
+#include "archivio/archivio.h"
 #include "batch/configurazione.h"
 #include "batch/esito.h"
 #include "batch/preparazione.h"
@@ -63,9 +64,8 @@ class Form1 {
     bool prepara_corsa();
     bool prendi_turno(const std::vector<std::string>& cartelle, const std::string& altrimenti);
     curves::StazioneTrovata riconosci_stazione(const std::string& percorso_dati);
+    // What stopped runs left in the folders the run writes; the archive's record as it finds it.
     void ripulisci_avanzi(const Cartelle& cartelle, bool anche_web);
-    void completa_giornale(const std::string& archivio, std::chrono::year_month_day giorno);
-    void avvisi_indice();
 
     // The steps of one chart, in the order the driver runs them.
     void impostazioni_dimensioni_e_scala_del_form();
@@ -76,34 +76,36 @@ class Form1 {
     void grafico_valori_autoscalati(const std::string& percorso_dati,
                                     const curves::StazioneTrovata& stazione, const Giornata& giorno,
                                     EsitoFigura& figura);
-    // Publishes the finished chart: the current GIF (a daily run's), and the archive copy with
-    // the table of the day's values beside it, unless the copy is kept.
+    // Publishes the finished chart: the current GIF (a daily run's), and hands the chart to the
+    // archive's record for its copy.
     void salva_figura(const Cartelle& cartelle, const Giornata& giorno, int indice_giorno,
                       EsitoFigura& figura);
-    void scrivi_copia(const Cartelle& cartelle, const Giornata& giorno, bool presente,
-                      const std::optional<VoceArchivio>& vecchia, EsitoFigura& figura);
     // All the steps of one chart of the day giorno in slot indice_giorno: frame, forecast,
     // observed values, caption, export, clearing.
     EsitoFigura disegna_giornata(const Giornata& giorno, int indice_giorno);
     // What the run sums up of a chart, and hands on.
     void conta(EsitoFigura figura);
-    // The month's chart against its forecast and its table, drawn again from the tables of its
-    // days in the archive; a day table that is there but cannot be read keeps both as they were.
+
+    // The month charts against their forecast: the months given, then every month the record
+    // holds marked to be drawn again, each drawn again by the record.
+    void aggiorna_mesi(std::set<std::chrono::year_month> mesi);
     void aggiorna_mese(std::chrono::year_month mese);
-    EsitoMese disegna_mese(std::chrono::year_month mese);
-    // The month's forecast for its chart, and what the month's table says of it.
-    std::optional<curves::ValoriPrevisione> previsione_del_mese(std::chrono::year_month mese,
-                                                                std::string& detto);
+    // What the record asks of the run to draw a month: its forecast, and its chart.
+    class PittoreMese;
+    friend class PittoreMese;
 
     // Runs one step of the batch by itself: whatever it throws is a failed step of the chart
     // (or of the run, without one), told and counted, and the next step still runs.
     void passo(std::string_view nome, EsitoFigura* figura, const std::function<void()>& azione);
-    // The one way a notice is told and a failure counted: in the chart given, or in the run.
+    // The one call that tells a notice and counts a failure: in the chart given, or in the run.
     void segnala(EsitoFigura* figura, Avviso::Genere genere, std::string_view passo,
                  std::string percorso, std::string testo);
-    void nota(std::string_view passo, std::string percorso, std::string testo) {
+    // Tells a note, which counts nothing.
+    void racconta(std::string_view passo, std::string percorso, std::string testo) {
         segnala(nullptr, Avviso::Genere::nota, passo, std::move(percorso), std::move(testo));
     }
+    // What the record tells, as the run's own notices.
+    void dal_registro(archivio::Racconto racconto);
     // A failed step of the export: told, counted in the chart, and why it is not published.
     void fallisce(EsitoFigura& figura, std::string_view passo, const platform::Error& errore);
 
@@ -113,10 +115,11 @@ class Form1 {
 
     std::optional<Preparazione> preparazione_;
     curves::StazioneTrovata stazione_;
-    canvas::Canvas area;         // the drawing area of the window
-    esportazione::Wpdlx wpdlx1;  // the image component that writes the GIF files
+    canvas::Canvas area;           // the drawing area of the window
+    bool area_impostata_ = false;  // its size and scale set
+    esportazione::Wpdlx wpdlx1;    // the image component that writes the GIF files
     std::optional<platform::Turn> turno_;
-    std::optional<IndiceArchivio> indice_;
+    std::optional<archivio::Archivio> archivio_;  // the archive's record
     EsitoCorsa esito_;
     int dimenticati_ = 0;
 };

@@ -13,6 +13,7 @@ namespace ftes::batch {
 
 void Form1::impostazioni_dimensioni_e_scala_del_form() {
     chart::imposta_dimensioni_e_scala(area);
+    area_impostata_ = true;
 }
 
 void Form1::disegno_dello_stage() {
@@ -45,7 +46,7 @@ std::optional<curves::ValoriPrevisione> Form1::grafico_previsione(const Cartelle
     {
         auto aperto = platform::InputFile::open(percorso);
         if (!aperto) {
-            const bool assente = aperto.error().absent;
+            const bool assente = aperto.error().absent();
             segnala(&figura, assente ? Avviso::Genere::nota : Avviso::Genere::illeggibile,
                     "forecast curve", percorso,
                     "cannot open: " + aperto.error().text + "; no forecast drawn");
@@ -54,8 +55,8 @@ std::optional<curves::ValoriPrevisione> Form1::grafico_previsione(const Cartelle
         platform::LineReader file(std::move(*aperto));
         const auto letta = curves::leggi_previsione(file);
         if (file.cut_short()) {
-            nota("forecast curve", percorso,
-                 "longer than 4 MiB before line 2 ends; read up to there");
+            racconta("forecast curve", percorso,
+                     "longer than 4 MiB before line 2 ends; read up to there");
         }
         if (!letta) {
             // Half a line of values would draw a curve the forecast does not hold.

@@ -1,142 +1,90 @@
 // SPDX-License-Identifier: MIT
-// The month against its forecast: a month's chart and table in the archive (yyyy-mm.gif and
-// yyyy-mm.csv beside the day copies), drawn again whole, under the run's turn, from the
-// archive's own record of the month (the tables of its days) and the month's forecast file. They
-// are derived files: nothing of them is kept from one drawing to the next.
+// The month charts against their forecast, as the run draws them for the archive's record: the
+// month's forecast read from its file, and its chart drawn as a day's chart is (the frame, the
+// forecast, the month's marks, the caption) and turned into a GIF by the image component.
 #include <chrono>
 #include <cstdio>
 
 #include "batch/form1.h"
 #include "chart/cornice.h"
 #include "curves/disegno_mese.h"
-#include "curves/statistiche_mese.h"
 #include "export/nomi_file.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
 
 namespace ftes::batch {
 
-namespace {
+class Form1::PittoreMese : public archivio::DisegnoMese {
+  public:
+    explicit PittoreMese(Form1& form) : form_(form) {}
 
-// No day's table is larger: a sounding a minute all day is some 45 KB.
-constexpr std::size_t max_tabella_giorno = std::size_t{1} << 20;
-
-}  // namespace
-
-std::optional<curves::ValoriPrevisione> Form1::previsione_del_mese(std::chrono::year_month mese,
-                                                                   std::string& detto) {
-    const std::string& base = preparazione_->cartelle.percorso_base;
-    const std::string percorso = curves::nome_file_previsione(base, mese);
-    const std::string nome = percorso.substr(base.size());
-    auto aperto = platform::InputFile::open(percorso);
-    if (!aperto) {
-        if (aperto.error().absent) {
-            detto = "missing (" + nome + " not found)";
-            nota("month chart", percorso, "not found; the month's chart has no forecast");
-        } else {
-            detto = "unreadable (" + nome + ")";
-            segnala(nullptr, Avviso::Genere::illeggibile, "month chart", percorso,
-                    "cannot open: " + aperto.error().text + "; the month's chart has no forecast");
+    Previsione previsione(std::chrono::year_month mese) override {
+        const std::string& base = form_.preparazione_->cartelle.percorso_base;
+        const std::string percorso = curves::nome_file_previsione(base, mese);
+        const std::string nome = percorso.substr(base.size());
+        auto aperto = platform::InputFile::open(percorso);
+        if (!aperto) {
+            if (aperto.error().absent()) {
+                form_.racconta("month chart", percorso,
+                               "not found; the month's chart has no forecast");
+                return {std::nullopt, "missing (" + nome + " not found)"};
+            }
+            form_.segnala(
+                nullptr, Avviso::Genere::illeggibile, "month chart", percorso,
+                "cannot open: " + aperto.error().text + "; the month's chart has no forecast");
+            return {std::nullopt, "unreadable (" + nome + ")"};
         }
-        return std::nullopt;
-    }
-    platform::LineReader file(std::move(*aperto));
-    const auto letta = curves::leggi_previsione(file);
-    if (!letta) {
-        detto = "unreadable (" + nome + ")";
-        segnala(nullptr, Avviso::Genere::illeggibile, "month chart", percorso,
+        platform::LineReader file(std::move(*aperto));
+        const auto letta = curves::leggi_previsione(file);
+        if (!letta) {
+            form_.segnala(
+                nullptr, Avviso::Genere::illeggibile, "month chart", percorso,
                 "cannot read: " + letta.error().text + "; the month's chart has no forecast");
-        return std::nullopt;
-    }
-    detto = nome;
-    return letta->valori;
-}
-
-EsitoMese Form1::disegna_mese(std::chrono::year_month mese) {
-    using namespace std::chrono;
-    EsitoMese esito;
-    esito.mese = mese;
-    const std::string& base = preparazione_->cartelle.percorso_base;
-    const std::string gif = esportazione::nome_gif_mese(base, mese);
-    const std::string csv = esportazione::nome_csv_mese(base, mese);
-    // The month's record: the table of each of its days that has one (a run of an earlier
-    // --date may have charted days after this run's today: they are the month's too).
-    curves::RaccoltaMese raccolta;
-    const auto ultimo = static_cast<unsigned>((mese / last).day());
-    for (unsigned d = 1; d <= ultimo; ++d) {
-        const year_month_day giorno = mese / day{d};
-        const std::string tabella = esportazione::nome_csv_archivio(base, giorno);
-        const auto letta =
-            platform::read_whole_file(tabella, max_tabella_giorno, platform::Links::refuse);
-        if (!letta && letta.error().absent) continue;
-        auto righe = letta ? curves::leggi_righe_giorno(platform::as_text(*letta))
-                           : platform::Result<std::vector<curves::RigaGiorno>>(letta.error());
-        if (!righe) {
-            // A month drawn without one of its days would tell less than the record holds.
-            esito.stato = EsitoMese::Stato::tenuto;
-            esito.perche = "a day's table cannot be read";
-            segnala(nullptr, Avviso::Genere::illeggibile, "month chart", tabella,
-                    (letta ? "" : "cannot read: ") + righe.error().text + "; " +
-                        gif.substr(base.size()) + " and its table are kept as they were");
-            return esito;
+            return {std::nullopt, "unreadable (" + nome + ")"};
         }
-        raccolta.aggiungi(*righe);
+        return {letta->valori, nome};
     }
-    if (raccolta.giorni == 0) {
-        nota("month chart", gif, "no day of the month has its table in the archive; not drawn");
-        return esito;
-    }
-    std::string detto;
-    const auto previsione = previsione_del_mese(mese, detto);
-    esito.statistiche = curves::calcola_mese(raccolta, previsione);
 
-    // Drawn as a day's chart is: the frame, the forecast, the month's marks, the caption.
-    area.clear();
-    chart::disegna_cornice(area);
-    if (previsione) curves::disegna_previsione(area, *previsione);
-    curves::disegna_mese(area, esito.statistiche);
-    char didascalia[32];
-    std::snprintf(didascalia, sizeof didascalia, "Month: %02u/%04d",
-                  static_cast<unsigned>(mese.month()), static_cast<int>(mese.year()));
-    chart::disegna_didascalia(area, didascalia);
+    std::optional<archivio::Guasto> grafico(const curves::StatisticheMese& statistiche,
+                                            std::chrono::year_month mese,
+                                            std::vector<unsigned char>& gif) override {
+        canvas::Canvas& area = form_.area;
+        // Drawn as a day's chart is: the frame, the forecast, the month's marks, the caption.
+        area.clear();
+        chart::disegna_cornice(area);
+        if (statistiche.valori_previsione) {
+            curves::disegna_previsione(area, *statistiche.valori_previsione);
+        }
+        curves::disegna_mese(area, statistiche);
+        char didascalia[32];
+        std::snprintf(didascalia, sizeof didascalia, "Month: %02u/%04d",
+                      static_cast<unsigned>(mese.month()), static_cast<int>(mese.year()));
+        chart::disegna_didascalia(area, didascalia);
 
-    const auto fallito = [&](std::string_view passo, const platform::Error& errore) {
-        esito.stato = EsitoMese::Stato::non_scritto;
-        esito.perche = std::string(passo) + ": " + errore.text;
-        segnala(nullptr, Avviso::Genere::guasto, "month chart: " + std::string(passo), errore.path,
-                errore.text);
-        return esito;
-    };
-    const std::string bmp = esportazione::nome_bmp_mese(base);
-    if (auto scritta = area.capture_bmp(bmp); !scritta) {
-        return fallito("BMP", {bmp, "cannot write: " + scritta.error().text});
-    }
-    const auto togli_bmp = [&] {
+        const std::string bmp =
+            esportazione::nome_bmp_mese(form_.preparazione_->cartelle.percorso_base);
+        if (auto scritta = area.capture_bmp(bmp); !scritta) {
+            return archivio::Guasto{"BMP", {bmp, "cannot write: " + scritta.error().text}};
+        }
+        esportazione::Wpdlx& wpdlx1 = form_.wpdlx1;
+        std::optional<archivio::Guasto> guasto;
+        if (auto caricata = wpdlx1.carica_bmp(bmp); !caricata) {
+            guasto = archivio::Guasto{"load BMP", caricata.error()};
+        } else if (auto codificata = wpdlx1.gif(); !codificata) {
+            guasto = archivio::Guasto{"GIF", {bmp, codificata.error().text}};
+        } else {
+            gif.assign(codificata->begin(), codificata->end());
+        }
         wpdlx1.chiudi_immagine();
         if (auto tolta = platform::remove_file(bmp); !tolta) {
-            nota("month chart: remove BMP", bmp, tolta.error().text);
+            form_.racconta("month chart: remove BMP", bmp, tolta.error().text);
         }
-    };
-    if (auto caricata = wpdlx1.carica_bmp(bmp); !caricata) {
-        togli_bmp();
-        return fallito("load BMP", caricata.error());
+        return guasto;
     }
-    auto salvata = wpdlx1.salva_gif(gif, platform::Durability::flushed);
-    togli_bmp();
-    if (!salvata) return fallito("GIF", salvata.error());
-    if (salvata->not_flushed) nota("month chart: GIF", gif, salvata->not_flushed->text);
-    // The table after the chart: a table that cannot be written leaves the new chart beside the
-    // old table, which the next run replaces.
-    if (auto scritta = platform::replace_file(
-            csv, curves::tabella_mese_csv(esito.statistiche, detto), platform::Durability::flushed);
-        !scritta) {
-        return fallito("table", {csv, "cannot write: " + scritta.error().text});
-    } else if (scritta->not_flushed) {
-        nota("month chart: table", csv, scritta->not_flushed->text);
-    }
-    esito.stato = EsitoMese::Stato::pubblicato;
-    return esito;
-}
+
+  private:
+    Form1& form_;
+};
 
 void Form1::aggiorna_mese(std::chrono::year_month mese) {
     EsitoMese esito;
@@ -144,10 +92,23 @@ void Form1::aggiorna_mese(std::chrono::year_month mese) {
     // What is thrown on the way is told by passo; the month is then not published.
     esito.stato = EsitoMese::Stato::non_scritto;
     esito.perche = "the drawing failed";
-    passo("month chart", nullptr, [&] { esito = disegna_mese(mese); });
+    passo("month chart", nullptr, [&] {
+        PittoreMese pittore(*this);
+        esito = archivio_->ridisegna_mese(mese, pittore);
+    });
     area.clear();
     osservatore_.mese(esito);
     esito_.mesi.push_back(std::move(esito));
+}
+
+void Form1::aggiorna_mesi(std::set<std::chrono::year_month> mesi) {
+    for (const std::chrono::year_month m : archivio_->mesi_da_ridisegnare()) mesi.insert(m);
+    if (mesi.empty()) return;
+    // The month charts share the day charts' canvas, which a run that draws no day has not set.
+    if (!area_impostata_) {
+        passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
+    }
+    for (const std::chrono::year_month mese : mesi) aggiorna_mese(mese);
 }
 
 }  // namespace ftes::batch

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "batch/preparazione.h"
 
-#include "export/nomi_file.h"
+#include "archivio/nomi.h"
 #include "platform/files.h"
 
 namespace ftes::batch {
@@ -28,7 +28,7 @@ Preparato prepara(std::chrono::year_month_day oggi, const std::optional<std::str
     auto letta = leggi_configurazione_da(p.configurazione);
     if (!letta) {
         fatto.negata.errore = letta.error();
-        if (letta.error().absent) {
+        if (letta.error().absent()) {
             const auto txt = platform::kind_at(p.configurazione + ".txt");
             fatto.negata.varnel_txt = txt && *txt == platform::Kind::regular;
         }
@@ -36,7 +36,8 @@ Preparato prepara(std::chrono::year_month_day oggi, const std::optional<std::str
     }
     if (letta->utf16_troppo_lungo) {
         fatto.negata.errore = {p.configurazione,
-                               "UTF-16 and longer than 64 KiB, as no varnel.ini is"};
+                               "UTF-16 and longer than 64 KiB, as no varnel.ini is",
+                               platform::ErrorCode::too_long};
         return fatto;
     }
     p.letta = std::move(*letta);
@@ -46,7 +47,7 @@ Preparato prepara(std::chrono::year_month_day oggi, const std::optional<std::str
             p.righe_mancanti.push_back(r.numero);
         }
     }
-    p.archivio = esportazione::cartella_archivio(p.cartelle.percorso_base);
+    p.archivio = archivio::cartella_archivio(p.cartelle.percorso_base);
     p.stazione = etichetta ? *etichetta : etichetta_stazione(p.cartella_corrente);
     p.giorni = tabella_giorni(oggi);
     fatto.preparazione = std::move(p);
@@ -55,10 +56,10 @@ Preparato prepara(std::chrono::year_month_day oggi, const std::optional<std::str
 
 std::string rimedio_configurazione(const PreparazioneNegata& negata) {
     if (negata.varnel_txt) return "there is a varnel.ini.txt here: rename it to varnel.ini";
-    if (negata.errore.absent) {
+    if (negata.errore.absent()) {
         return "start the run in the station folder, the one that holds varnel.ini";
     }
-    if (negata.errore.held) return "close the program that holds it";
+    if (negata.errore.held()) return "close the program that holds it";
     return {};
 }
 

@@ -49,7 +49,7 @@ OsservazioniGiorno leggi_osservazioni(TipoStazione tipo, std::string_view percor
         {
             auto aperto = platform::InputFile::open(nome);
             if (!aperto) {
-                if (!aperto.error().absent)
+                if (!aperto.error().absent())
                     salta(nome, "cannot open: " + aperto.error().text, true);
                 continue;
             }

@@ -14,22 +14,10 @@
 #include <vector>
 
 #include "curves/previsione.h"
+#include "curves/tabella_giorno.h"
 #include "platform/error.h"
 
 namespace ftes::curves {
-
-// One row of a day's table, as tabella_csv writes it.
-struct RigaGiorno {
-    enum class Stato { valore, nessuno_strato, non_disponibile, nessun_sondaggio };
-    int minuto = 0;  // of the day, UT
-    Stato stato = Stato::valore;
-    int decimi = 0;  // the value in tenths of a MHz, for a value
-};
-
-// The rows of a day's table, or why the text is no such table (the line and what is wrong
-// with it): its header, then rows of a time hh:mm, a value with one decimal (only for a value),
-// one of the four states and a forecast (empty or with one decimal).
-platform::Result<std::vector<RigaGiorno>> leggi_righe_giorno(std::string_view csv);
 
 // A month's soundings gathered hour by hour, one day's table after another.
 struct OraMese {
@@ -80,7 +68,8 @@ struct StatisticheMese {
     int giorni = 0;
     std::array<StatisticaOra, 24> ore{};
     bool previsione = false;
-    std::optional<Accordo> accordo;  // none without an hour to compare
+    std::optional<ValoriPrevisione> valori_previsione;  // the forecast as its file gives it
+    std::optional<Accordo> accordo;                     // none without an hour to compare
 };
 StatisticheMese calcola_mese(const RaccoltaMese& raccolta,
                              const std::optional<ValoriPrevisione>& previsione);

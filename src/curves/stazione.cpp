@@ -95,7 +95,7 @@ StazioneTrovata trova_stazione(const std::string& percorso_dati) {
         const std::string percorso = percorso_dati + **nome;
         const auto riga = prima_riga(percorso);
         if (!riga) {
-            non_letti += !riga.error().absent;
+            non_letti += !riga.error().absent();
             trovata.avvisi.push_back({percorso, riga.error().text + "; skipped"});
             continue;
         }

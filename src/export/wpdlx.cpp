@@ -43,22 +43,27 @@ platform::Result<std::span<const unsigned char>> Wpdlx::gif() {
     return std::span<const unsigned char>(gif_);
 }
 
-platform::Result<platform::Placed> Wpdlx::salva_gif(const std::string& percorso,
-                                                    platform::Durability durata) {
-    if (const auto codificata = gif(); !codificata) {
-        return platform::Error{percorso, codificata.error().text};
-    }
+platform::Result<platform::Placed> scrivi_gif(const std::string& percorso,
+                                              std::span<const unsigned char> gif,
+                                              platform::Durability durata) {
     // Written beside the target and renamed over it once complete.
     auto file = platform::ReplacementFile::create(percorso, durata);
     if (!file) {
         return fallito(percorso, "cannot create a file in the target folder", file.error().text);
     }
-    if (auto scritto = file->write(gif_.data(), gif_.size()); !scritto) {
+    if (auto scritto = file->write(gif.data(), gif.size()); !scritto) {
         return fallito(percorso, "cannot write the GIF", scritto.error().text);
     }
     auto fatto = file->commit();
     if (!fatto) return fallito(percorso, "cannot replace the GIF", fatto.error().text);
     return fatto;
+}
+
+platform::Result<platform::Placed> Wpdlx::salva_gif(const std::string& percorso,
+                                                    platform::Durability durata) {
+    const auto codificata = gif();
+    if (!codificata) return platform::Error{percorso, codificata.error().text};
+    return scrivi_gif(percorso, *codificata, durata);
 }
 
 void Wpdlx::chiudi_immagine() {

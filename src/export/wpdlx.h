@@ -14,6 +14,13 @@
 
 namespace ftes::esportazione {
 
+// Writes the bytes of a GIF file at the path, replacing any file of that name only once the new
+// one is complete; a flushed GIF is on the disk when the call returns (or the result says why it
+// may not be). An Error names the path and says what could not be done.
+platform::Result<platform::Placed> scrivi_gif(const std::string& percorso,
+                                              std::span<const unsigned char> gif,
+                                              platform::Durability durata);
+
 class Wpdlx {
   public:
     static constexpr int max_side = 4096;

@@ -33,6 +33,13 @@ std::string iso_date(std::chrono::year_month_day day) {
     return text;
 }
 
+std::string display_date(std::chrono::year_month_day day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(day.day()),
+                  static_cast<unsigned>(day.month()), static_cast<int>(day.year()));
+    return text;
+}
+
 std::optional<std::chrono::year_month_day> parse_iso_date(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
     const auto y = digits(text.substr(0, 4)), m = digits(text.substr(5, 2)),

@@ -25,6 +25,8 @@ int day_of_year(std::chrono::year_month_day day);
 
 // A day as YYYY-MM-DD.
 std::string iso_date(std::chrono::year_month_day day);
+// A day as the charts' captions write it, day first whatever the machine's settings: DD/MM/YYYY.
+std::string display_date(std::chrono::year_month_day day);
 // A day written exactly as YYYY-MM-DD: the whole text, four digits of a year from 1900 to 9999,
 // two of a month and two of a day that the calendar has. Nothing for any other text.
 std::optional<std::chrono::year_month_day> parse_iso_date(std::string_view text);

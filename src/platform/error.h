@@ -13,14 +13,25 @@
 
 namespace ftes::platform {
 
+// What kind of failure an Error is: the code compares this, never the words, which are only
+// shown.
+enum class ErrorCode {
+    other,        // the words say what it is
+    absent,       // nothing of that name is there, which is not the same as there but unreadable
+    held,         // another program holds the file open and shares it with no one (Windows):
+                  // closing that program, or waiting, is the fix
+    link,         // a link where links are refused
+    not_regular,  // a folder, device, pipe or socket where a file was expected
+    too_long,     // longer than any file of its kind (a varnel.ini saved as UTF-16 past 64 KiB)
+};
+
 struct Error {
     std::string path;
     std::string text;
-    // Nothing of that name is there, which is not the same as there but unreadable.
-    bool absent = false;
-    // Another program holds the file open and shares it with no one (Windows): closing that
-    // program, or waiting, is the fix.
-    bool held = false;
+    ErrorCode code = ErrorCode::other;
+
+    bool absent() const { return code == ErrorCode::absent; }
+    bool held() const { return code == ErrorCode::held; }
 };
 
 // Something the operator may want to know, about a file, that stopped nothing.

@@ -37,7 +37,7 @@ Error system_error(const std::string& path) {
 
 // Why a file could not be opened: not there, or there but not to be opened.
 Error open_error(const std::string& path) {
-    if (errno == ENOENT || errno == ENOTDIR) return {path, not_found_text, true};
+    if (errno == ENOENT || errno == ENOTDIR) return {path, not_found_text, ErrorCode::absent};
     return system_error(path);
 }
 
@@ -237,12 +237,13 @@ Result<InputFile> InputFile::open(const std::string& path, Links links) {
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0);
     Descriptor fd(::open(path.c_str(), flags));
     if (!fd) {
-        if (errno == ELOOP && links == Links::refuse) return Error{{}, link_refused_text};
+        if (errno == ELOOP && links == Links::refuse)
+            return Error{{}, link_refused_text, ErrorCode::link};
         return open_error({});
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return system_error({});
-    if (!S_ISREG(st.st_mode)) return Error{{}, not_regular_text};
+    if (!S_ISREG(st.st_mode)) return Error{{}, not_regular_text, ErrorCode::not_regular};
     return InputFile(fd.release(), static_cast<std::size_t>(st.st_size));
 }
 
@@ -297,13 +298,13 @@ Result<std::uint64_t> append_to_file(const std::string& path, std::string_view t
                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                          new_file_mode));
     if (!fd) {
-        if (errno == ELOOP) return Error{path, link_refused_text};
-        if (errno == ENXIO) return Error{path, not_regular_text};
+        if (errno == ELOOP) return Error{path, link_refused_text, ErrorCode::link};
+        if (errno == ENXIO) return Error{path, not_regular_text, ErrorCode::not_regular};
         return system_error(path);
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return system_error(path);
-    if (!S_ISREG(st.st_mode)) return Error{path, not_regular_text};
+    if (!S_ISREG(st.st_mode)) return Error{path, not_regular_text, ErrorCode::not_regular};
     if (!write_all(fd.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
         ::fstat(fd.get(), &st) != 0) {
         return system_error(path);
@@ -503,12 +504,12 @@ FolderTrial try_folder(const std::string& folder) {
 Result<> rewrite_in_place(const std::string& path, std::string_view text) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
-        if (errno == ELOOP) return Error{path, link_refused_text};
+        if (errno == ELOOP) return Error{path, link_refused_text, ErrorCode::link};
         return open_error(path);
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return system_error(path);
-    if (!S_ISREG(st.st_mode)) return Error{path, not_regular_text};
+    if (!S_ISREG(st.st_mode)) return Error{path, not_regular_text, ErrorCode::not_regular};
     if (!write_all(fd.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
         ::ftruncate(fd.get(), static_cast<off_t>(text.size())) != 0) {
         return system_error(path);
@@ -575,7 +576,7 @@ Result<Descriptor> open_lock_file(const std::string& path, std::optional<Note>& 
                 return fd;
             }
         } else if (errno == ENOENT || errno == ENOTDIR) {
-            return Error{path, system_error(path).text, true};  // no folder there
+            return Error{path, system_error(path).text, ErrorCode::absent};  // no folder there
         } else if (errno != ELOOP && errno != EISDIR && errno != ENXIO && errno != ENODEV &&
                    errno != EOPNOTSUPP) {
             return system_error(path);
@@ -595,7 +596,7 @@ Result<Descriptor> open_lock_file(const std::string& path, std::optional<Note>& 
         replaced = Note{path, std::string(what_stands(st.st_mode)) +
                                   " stood at the name of the turn's file; a file took its place"};
     }
-    return Error{path, not_regular_text};
+    return Error{path, not_regular_text, ErrorCode::not_regular};
 }
 
 extern "C" void on_turn_timer(int) {}

@@ -70,7 +70,7 @@ std::string error_text(DWORD code) {
 // The system's words for an error code, about a file.
 Error system_error(const std::string& path, DWORD code) {
     Error e{path, error_text(code)};
-    e.held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    e.held() = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
     return e;
 }
 
@@ -82,7 +82,7 @@ bool absent(DWORD error) {
 
 // Why a file or folder could not be opened: not there, or there but not to be opened.
 Error open_error(const std::string& path, DWORD code) {
-    if (absent(code)) return {path, not_found_text, true};
+    if (absent(code)) return {path, not_found_text, ErrorCode::absent};
     return system_error(path, code);
 }
 
@@ -352,20 +352,22 @@ Result<InputFile> InputFile::open(const std::string& path, Links links) {
     // The path is left out of its errors: the one who opened it names it.
     if (!h) {
         const DWORD code = GetLastError();
-        if (absent(code) || code == ERROR_BAD_NETPATH) return Error{{}, not_found_text, true};
+        if (absent(code) || code == ERROR_BAD_NETPATH)
+            return Error{{}, not_found_text, ErrorCode::absent};
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return Error{{}, not_regular_text};
+            return Error{{}, not_regular_text, ErrorCode::not_regular};
         }
         return system_error({}, code);
     }
     // A device name (NUL, CON, COM1) or a pipe opens too: only a file on a disk is read.
-    if (GetFileType(h.get()) != FILE_TYPE_DISK) return Error{{}, not_regular_text};
+    if (GetFileType(h.get()) != FILE_TYPE_DISK)
+        return Error{{}, not_regular_text, ErrorCode::not_regular};
     if (links == Links::refuse) {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(h.get(), &info)) return system_error({}, GetLastError());
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            return Error{{}, link_refused_text};
+            return Error{{}, link_refused_text, ErrorCode::link};
         }
     }
     LARGE_INTEGER size{};
@@ -427,11 +429,11 @@ Result<std::uint64_t> append_to_file(const std::string& path, std::string_view t
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h.get(), &info)) return system_error(path, GetLastError());
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return Error{path, link_refused_text};
+        return Error{path, link_refused_text, ErrorCode::link};
     }
     if (GetFileType(h.get()) != FILE_TYPE_DISK ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Error{path, not_regular_text};
+        return Error{path, not_regular_text, ErrorCode::not_regular};
     }
     DWORD code =
         write_all(h.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -611,11 +613,11 @@ Result<> rewrite_in_place(const std::string& path, std::string_view text) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h.get(), &info)) return system_error(path, GetLastError());
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return Error{path, link_refused_text};
+        return Error{path, link_refused_text, ErrorCode::link};
     }
     if (GetFileType(h.get()) != FILE_TYPE_DISK ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Error{path, not_regular_text};
+        return Error{path, not_regular_text, ErrorCode::not_regular};
     }
     DWORD code =
         write_all(h.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -698,7 +700,7 @@ Result<TurnFile> open(const std::string& folder) {
             const DWORD a = GetFileAttributesW(system_path(file.path).c_str());
             if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY) == 0) {
                 Error e = system_error(file.path, code);
-                e.absent = absent(code);  // no folder there
+                if (absent(code)) e.code = ErrorCode::absent;  // no folder there
                 return e;
             }
             if (!RemoveDirectoryW(system_path(file.path).c_str())) {
@@ -736,7 +738,7 @@ Result<TurnFile> open(const std::string& folder) {
         file.handles.reset(new Handles{std::move(h)});
         return file;
     }
-    return Error{file.path, not_regular_text};
+    return Error{file.path, not_regular_text, ErrorCode::not_regular};
 }
 
 LockOutcome lock(Handles& h, Lock which, std::chrono::steady_clock::time_point until) {

@@ -12,7 +12,8 @@ std::string quoted(std::string_view text) {
     std::string s;
     s.reserve(text.size() + 2);
     s += '"';
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             (s += '\\') += c;
@@ -20,11 +21,101 @@ std::string quoted(std::string_view text) {
             char code[8];
             std::snprintf(code, sizeof code, "\\u%04x", u);
             s += code;
+        } else if (u >= 0x80) {
+            // A character of several bytes as it is; a byte that begins none, as U+FFFD.
+            const auto letter = decode_utf8(text.substr(i));
+            if (!letter) {
+                s += "\xEF\xBF\xBD";
+                ++i;
+                continue;
+            }
+            s.append(text.substr(i, letter->length));
+            i += letter->length;
+            continue;
         } else {
             s += c;
         }
+        ++i;
     }
     return s + '"';
+}
+
+void Writer::before_item() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (!first_.empty()) {
+        if (!first_.back()) text_ += ',';
+        if (line_ < 0 && !first_.back()) text_ += ' ';
+        first_.back() = false;
+    }
+    if (line_ >= 0) {
+        text_ += '\n';
+        text_.append(static_cast<std::size_t>(line_), ' ');
+        line_ = -1;
+    }
+}
+
+Writer& Writer::open(char bracket) {
+    before_item();
+    text_ += bracket;
+    first_.push_back(true);
+    return *this;
+}
+
+Writer& Writer::close(char bracket) {
+    if (line_ >= 0) {
+        text_ += '\n';
+        text_.append(static_cast<std::size_t>(line_), ' ');
+        line_ = -1;
+    }
+    if (!first_.empty()) first_.pop_back();
+    text_ += bracket;
+    return *this;
+}
+
+Writer& Writer::key(std::string_view name) {
+    before_item();
+    text_ += quoted(name);
+    text_ += ": ";
+    after_key_ = true;
+    return *this;
+}
+
+Writer& Writer::string(std::string_view text) {
+    before_item();
+    text_ += quoted(text);
+    return *this;
+}
+
+Writer& Writer::integer(long long n) {
+    before_item();
+    text_ += std::to_string(n);
+    return *this;
+}
+
+Writer& Writer::boolean(bool b) {
+    before_item();
+    text_ += b ? "true" : "false";
+    return *this;
+}
+
+Writer& Writer::null() {
+    before_item();
+    text_ += "null";
+    return *this;
+}
+
+Writer& Writer::number(std::string_view digits) {
+    before_item();
+    text_ += digits;
+    return *this;
+}
+
+Writer& Writer::line(int indent) {
+    line_ = indent < 0 ? 0 : indent;
+    return *this;
 }
 
 const Value* Value::member(std::string_view name) const {

@@ -15,8 +15,47 @@
 namespace ftes::platform::json {
 
 // The text as a JSON string, in quotes: quotes, backslashes and control characters escaped, every
-// other character as it is.
+// other character as it is, and bytes that are not UTF-8 as U+FFFD, so that what is written is
+// always JSON.
 std::string quoted(std::string_view text);
+
+// The one way the program writes JSON: values in the order given, each string through quoted(),
+// every object and array closed as it was opened. Between the items of an object or an array it
+// writes ", "; after line(n), a comma (where one is due), a line end and n blanks, so that a file
+// can be laid out as its readers expect it.
+class Writer {
+  public:
+    explicit Writer(std::size_t room = 0) { text_.reserve(room); }
+
+    Writer& begin_object() { return open('{'); }
+    Writer& end_object() { return close('}'); }
+    Writer& begin_array() { return open('['); }
+    Writer& end_array() { return close(']'); }
+    // A member's name; its value comes next.
+    Writer& key(std::string_view name);
+    Writer& string(std::string_view text);
+    Writer& integer(long long n);
+    Writer& boolean(bool b);
+    Writer& null();
+    // A number written by the caller as JSON writes it ("7.25", "-0.31").
+    Writer& number(std::string_view digits);
+    // The next item, or the closing bracket, starts on a line of its own, after indent blanks.
+    Writer& line(int indent);
+
+    const std::string& text() const { return text_; }
+    std::string take() { return std::move(text_); }
+
+  private:
+    Writer& open(char bracket);
+    Writer& close(char bracket);
+    // What comes before a value or a key: its separator, and the line asked for.
+    void before_item();
+
+    std::string text_;
+    std::vector<bool> first_;  // per open bracket: no item in it yet
+    bool after_key_ = false;
+    int line_ = -1;  // the indent of the line asked for; -1: none
+};
 
 // A value read from a JSON text.
 class Value {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace ftes::platform {
 
 LineReader::LineReader(InputFile file, std::size_t max_bytes)
@@ -61,10 +63,7 @@ Result<LineRead> LineReader::take_line(std::string* line) {
         }
         const char* data = chunk_ + begin_;
         const std::size_t avail = end_ - begin_;
-        const auto* stop = static_cast<const char*>(std::memchr(data, '\n', avail));
-        const auto* cr =
-            static_cast<const char*>(std::memchr(data, '\r', stop ? stop - data : avail));
-        if (cr != nullptr) stop = cr;
+        const char* stop = first_line_break(data, avail);
         const std::size_t take = stop == nullptr ? avail : static_cast<std::size_t>(stop - data);
         if (line != nullptr) line->append(data, std::min(take, max_line_length - line->size()));
         begin_ += take;

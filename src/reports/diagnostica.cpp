@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "archivio/nomi.h"
 #include "batch/stato_uscita.h"
 #include "export/nomi_file.h"
 #include "platform/utf8.h"
@@ -73,8 +74,9 @@ std::string testo_stampabile(std::string_view testo, std::size_t massimo) {
 
 std::string riepilogo(const EsitoFigura& f, bool solo_archivio) {
     // The published file, named within its folder.
-    const std::string file = solo_archivio ? esportazione::nome_gif_archivio("", f.giorno.data)
-                                           : esportazione::nome_gif_corrente("", f.indice_giorno);
+    const std::string file =
+        solo_archivio ? archivio::cartella_archivio("") + archivio::nome_copia(f.giorno.data)
+                      : esportazione::nome_gif_corrente("", f.indice_giorno);
     std::string riga = f.giorno.data_estesa + " " + file + ": " + std::to_string(f.valori) +
                        " values, " + std::to_string(f.assenze) + " no-layer";
     if (f.illeggibili > 0) riga += ", " + std::to_string(f.illeggibili) + " unreadable";
@@ -97,7 +99,8 @@ std::optional<std::string> riepilogo_mese(const batch::EsitoMese& m) {
     char mese[16];
     std::snprintf(mese, sizeof mese, "%02u/%04d", static_cast<unsigned>(m.mese.month()),
                   static_cast<int>(m.mese.year()));
-    std::string riga = std::string(mese) + " " + esportazione::nome_gif_mese("", m.mese) + ": ";
+    std::string riga = std::string(mese) + " " + archivio::cartella_archivio("") +
+                       archivio::nome_grafico_mese(m.mese) + ": ";
     if (m.stato == Stato::tenuto) return riga + "kept as it was (" + m.perche + ")";
     const curves::StatisticheMese& s = m.statistiche;
     int con_mediana = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archivio/nomi.h"
 #include "export/nomi_file.h"
 #include "platform/calendar.h"
 #include "platform/files.h"
@@ -18,7 +19,6 @@ namespace {
 using batch::EsitoCorsa;
 using batch::EsitoFigura;
 using platform::iso_date;
-using platform::json::quoted;
 
 // A time of day in hours, to the second's precision a sounding has.
 std::string ore(int minuto_giorno) {
@@ -44,41 +44,46 @@ const char* stato(const EsitoFigura& f) {
     return "published";
 }
 
-std::string figura(const EsitoFigura& f, const std::optional<std::chrono::year_month_day>& prima) {
-    std::string osservati, assenze, mancanti;
-    const auto accoda = [](std::string& lista, const std::string& voce) {
-        (lista += lista.empty() ? "" : ", ") += voce;
-    };
+void figura(platform::json::Writer& w, const EsitoFigura& f,
+            const std::optional<std::chrono::year_month_day>& prima) {
     using curves::Osservazione;
-    for (const curves::Sondaggio& s : f.sondaggi) {
-        switch (s.osservazione.tipo) {
-            case Osservazione::Tipo::valore:
-                accoda(osservati, std::string(1, '[') + ore(s.minuto_giorno) + ", " +
-                                      mhz(s.osservazione.valore) + "]");
-                break;
-            case Osservazione::Tipo::nessuno_strato:
-                accoda(assenze, ore(s.minuto_giorno));
-                break;
-            case Osservazione::Tipo::non_disponibile:
-                accoda(mancanti, ore(s.minuto_giorno));
-                break;
-        }
-    }
-    const auto si = [](bool b) { return b ? "true" : "false"; };
+    w.begin_object();
     const auto mostra = f.esportazione.corrente ? std::optional(f.giorno.data) : prima;
-    return "    {\"slot\": " + std::to_string(f.indice_giorno) +
-           ", \"day\": " + quoted(iso_date(f.giorno.data)) +
-           ", \"shows\": " + (mostra ? quoted(iso_date(*mostra)) : std::string("null")) +
-           ", \"file\": " + quoted(esportazione::nome_gif_corrente("", f.indice_giorno)) +
-           ",\n     \"state\": " + quoted(stato(f)) +
-           ", \"published\": " + si(f.pubblicata(false)) +
-           ", \"values\": " + std::to_string(f.valori) +
-           ", \"no_layer\": " + std::to_string(f.assenze) +
-           ", \"unreadable\": " + std::to_string(f.illeggibili) +
-           ", \"station\": " + si(!f.senza_stazione) + ", \"forecast\": " + si(f.previsione) +
-           ",\n     \"observed\": [" + osservati + "],\n     \"no_layer_times\": [" + assenze +
-           "],\n     \"not_available_times\": [" + mancanti +
-           "],\n     \"csv\": " + quoted(f.tabella) + "}";
+    w.key("slot").integer(f.indice_giorno);
+    w.key("day").string(iso_date(f.giorno.data));
+    w.key("shows");
+    if (mostra) {
+        w.string(iso_date(*mostra));
+    } else {
+        w.null();
+    }
+    w.key("file").string(esportazione::nome_gif_corrente("", f.indice_giorno));
+    w.line(5).key("state").string(stato(f));
+    w.key("published").boolean(f.pubblicata(false));
+    w.key("values").integer(f.valori);
+    w.key("no_layer").integer(f.assenze);
+    w.key("unreadable").integer(f.illeggibili);
+    w.key("station").boolean(!f.senza_stazione);
+    w.key("forecast").boolean(f.previsione);
+    // The soundings of each kind: a value with its time and MHz, the others by their time.
+    const auto elenco = [&](const char* nome, Osservazione::Tipo tipo) {
+        w.line(5).key(nome).begin_array();
+        for (const curves::Sondaggio& s : f.sondaggi) {
+            if (s.osservazione.tipo != tipo) continue;
+            if (tipo != Osservazione::Tipo::valore) {
+                w.number(ore(s.minuto_giorno));
+                continue;
+            }
+            w.begin_array().number(ore(s.minuto_giorno)).number(mhz(s.osservazione.valore));
+            w.end_array();
+        }
+        w.end_array();
+    };
+    elenco("observed", Osservazione::Tipo::valore);
+    elenco("no_layer_times", Osservazione::Tipo::nessuno_strato);
+    elenco("not_available_times", Osservazione::Tipo::non_disponibile);
+    w.line(5).key("csv").string(f.tabella);
+    w.end_object();
 }
 
 }  // namespace
@@ -103,28 +108,34 @@ namespace {
 
 // The month charts the run drew again, each with the month's agreement with its forecast: the
 // page links this month against its forecast.
-std::string mesi_pubblicati(const EsitoCorsa& esito) {
-    std::string testo;
+void mesi_pubblicati(platform::json::Writer& w, const EsitoCorsa& esito) {
+    const auto mhz = [](double decimi) {
+        char cifre[32];
+        std::snprintf(cifre, sizeof cifre, "%.2f", decimi / 10.0);
+        return std::string(cifre);
+    };
+    bool uno = false;
+    w.begin_array();
     for (const batch::EsitoMese& m : esito.mesi) {
         if (m.stato != batch::EsitoMese::Stato::pubblicato) continue;
-        const std::string nome = esportazione::nome_mese_archivio(m.mese);
+        const std::string cartella = archivio::indirizzo_archivio();
         const auto& accordo = m.statistiche.accordo;
-        const auto mhz = [&](double decimi) {
-            char cifre[32];
-            std::snprintf(cifre, sizeof cifre, "%.2f", decimi / 10.0);
-            return std::string(cifre);
-        };
-        testo +=
-            std::string(testo.empty() ? "\n" : ",\n") + "    {\"month\": " + quoted(nome) +
-            ", \"chart\": " + quoted("previous_ftEs_plots/" + nome + ".gif") +
-            ", \"table\": " + quoted("previous_ftEs_plots/" + nome + ".csv") +
-            ", \"days\": " + std::to_string(m.statistiche.giorni) +
-            ", \"forecast\": " + (m.statistiche.previsione ? "true" : "false") +
-            ", \"hours_compared\": " + std::to_string(accordo ? accordo->ore : 0) +
-            ", \"mean_median_minus_forecast_mhz\": " + (accordo ? mhz(accordo->media) : "null") +
-            ", \"rms_median_minus_forecast_mhz\": " + (accordo ? mhz(accordo->rms) : "null") + "}";
+        w.line(4).begin_object();
+        w.key("month").string(archivio::nome_mese(m.mese));
+        w.key("chart").string(cartella + archivio::nome_grafico_mese(m.mese));
+        w.key("table").string(cartella + archivio::nome_tabella_mese(m.mese));
+        w.key("days").integer(m.statistiche.giorni);
+        w.key("forecast").boolean(m.statistiche.previsione);
+        w.key("hours_compared").integer(accordo ? accordo->ore : 0);
+        w.key("mean_median_minus_forecast_mhz");
+        accordo ? w.number(mhz(accordo->media)) : w.null();
+        w.key("rms_median_minus_forecast_mhz");
+        accordo ? w.number(mhz(accordo->rms)) : w.null();
+        w.end_object();
+        uno = true;
     }
-    return testo.empty() ? testo : testo + "\n  ";
+    if (uno) w.line(2);
+    w.end_array();
 }
 
 }  // namespace
@@ -132,31 +143,26 @@ std::string mesi_pubblicati(const EsitoCorsa& esito) {
 std::string testo_manifesto(std::string_view generato, std::string_view versione,
                             std::string_view stazione, std::chrono::year_month_day oggi,
                             const EsitoCorsa& esito, const GiorniMostrati& prima) {
-    // The charts' entries first, then the text made once at the size they add up to: a manifest
-    // of six full days is some 64 KB, and is not copied over again as it grows.
-    std::vector<std::string> voci;
-    voci.reserve(esito.figure.size());
+    // Made once at about the size it comes to: a manifest of six full days is some 64 KB, and is
+    // not copied over again as it grows.
+    std::size_t dimensione = 1024;
+    for (const EsitoFigura& f : esito.figure) dimensione += 2 * f.tabella.size() + 512;
+    platform::json::Writer w(dimensione);
+    w.begin_object();
+    w.line(2).key("generated").string(generato);
+    w.line(2).key("version").string(versione);
+    w.line(2).key("station").string(stazione);
+    w.line(2).key("today").string(iso_date(oggi));
+    w.line(2).key("charts").begin_array();
     for (const EsitoFigura& f : esito.figure) {
         const std::size_t slot = static_cast<std::size_t>(f.indice_giorno - 1);
-        voci.push_back(figura(f, slot < prima.size() ? prima[slot] : std::nullopt));
+        figura(w.line(4), f, slot < prima.size() ? prima[slot] : std::nullopt);
     }
-    const std::string mesi = mesi_pubblicati(esito);
-    const std::string testa = "{\n  \"generated\": " + quoted(generato) +
-                              ",\n  \"version\": " + quoted(versione) +
-                              ",\n  \"station\": " + quoted(stazione) +
-                              ",\n  \"today\": " + quoted(iso_date(oggi)) + ",\n  \"charts\": [\n";
-    const std::string coda = "  ],\n  \"months\": [" + mesi + "]\n}\n";
-    std::size_t dimensione = testa.size() + coda.size();
-    for (const std::string& v : voci) dimensione += v.size() + 2;
-    std::string testo;
-    testo.reserve(dimensione);
-    testo += testa;
-    for (std::size_t i = 0; i < voci.size(); ++i) {
-        testo += voci[i];
-        testo += i + 1 < voci.size() ? ",\n" : "\n";
-    }
-    testo += coda;
-    return testo;
+    w.line(2).end_array();
+    w.line(2).key("months");
+    mesi_pubblicati(w, esito);
+    w.line(0).end_object();
+    return w.take() + "\n";
 }
 
 ManifestoPrecedente togli_manifesto_precedente(const std::string& percorso_figure) {

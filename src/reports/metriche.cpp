@@ -220,7 +220,7 @@ platform::Result<std::vector<platform::Note>> scrivi_metriche(const std::string&
             platform::read_whole_file(percorso, std::size_t{1} << 20, platform::Links::refuse);
         if (letto) {
             precedente = platform::as_text(*letto);
-        } else if (!letto.error().absent) {
+        } else if (!letto.error().absent()) {
             note.push_back({percorso, "the previous file cannot be read (" + letto.error().text +
                                           "): the last success is not carried over"});
         }

@@ -95,7 +95,7 @@ std::string senza_inizi_conclusi(std::string_view testo, std::string_view nuova)
 template <class Operazione>
 auto con_pazienza(Operazione fai) {
     auto fatto = fai();
-    for (int volte = 0; volte < 30 && !fatto && fatto.error().held; ++volte) {
+    for (int volte = 0; volte < 30 && !fatto && fatto.error().held(); ++volte) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         fatto = fai();
     }
@@ -188,7 +188,7 @@ platform::Result<RegistroScritto> scrivi_registro(const std::string& percorso,
                                                   std::string_view testo) {
     RegistroScritto scritto;
     auto aggiunto = con_pazienza([&] { return platform::append_to_file(percorso, testo); });
-    if (!aggiunto && aggiunto.error().text == platform::link_refused_text) {
+    if (!aggiunto && aggiunto.error().code == platform::ErrorCode::link) {
         // What a link leads to is never written: the link gives way to a log of its own.
         if (const auto tolto = platform::remove_file(percorso); !tolto) return tolto.error();
         scritto.nota = platform::Note{percorso,

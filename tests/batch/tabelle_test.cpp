@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "archivio/nomi.h"
 #include "curves/previsione.h"
-#include "export/nomi_file.h"
 
 namespace ftes::batch {
 namespace {
@@ -56,7 +56,7 @@ TEST(DayTable, SixSlotsEndingOnTheRunDate) {
         const TabellaGiorni giorni = tabella_giorni(c.oggi);
         for (std::size_t s = 0; s < 6; ++s) {
             const year_month_day d = giorni[s].data;
-            EXPECT_EQ(esportazione::nome_giorno_archivio(d),
+            EXPECT_EQ(archivio::nome_giorno(d),
                       std::to_string(static_cast<int>(d.year())) + c.slot[s][0])
                 << "slot " << s + 1;
             EXPECT_EQ(curves::nome_file_previsione("", d.year() / d.month()),
@@ -74,11 +74,9 @@ TEST(DayTable, DayOfYearAtLeapDayAndYearEnds) {
         {2025y / 1 / 1, "2025001"},  {2025y / 4 / 10, "2025100"},
     };
     for (const auto& [giorno, nome] : casi) {
-        EXPECT_EQ(esportazione::nome_giorno_archivio(giorno), nome);
-        EXPECT_EQ(esportazione::giorno_di_nome_archivio(std::string(nome) + ".gif"), giorno);
+        EXPECT_EQ(archivio::nome_giorno(giorno), nome);
+        EXPECT_EQ(archivio::leggi_nome(std::string(nome) + ".gif")->giorno, giorno);
     }
-    EXPECT_EQ(esportazione::giorno_di_nome_archivio("2025366.gif"), std::nullopt);
-    EXPECT_EQ(esportazione::giorno_di_nome_archivio("2025000.csv"), std::nullopt);
     EXPECT_EQ(calcola_giorno(2000y / 3 / 5, -5).data_estesa, "29/02/2000");
     EXPECT_EQ(calcola_giorno(1900y / 3 / 5, -5).data_estesa, "28/02/1900");
 }

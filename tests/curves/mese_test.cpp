@@ -9,7 +9,7 @@
 #include "chart/cornice.h"
 #include "curves/disegno_mese.h"
 #include "curves/statistiche_mese.h"
-#include "curves/tabella_valori.h"
+#include "curves/tabella_giorno.h"
 #include "support/gif.h"
 
 namespace ftes::curves {
@@ -32,7 +32,7 @@ TEST(DayTable, ReadBackAsItIsWritten) {
         sondaggio(2, 0, Osservazione::Tipo::non_disponibile),
         sondaggio(2, 45, Osservazione::Tipo::valore, -5),
     };
-    const auto righe = leggi_righe_giorno(tabella_csv(giorno, previsione, 3));
+    const auto righe = leggi_tabella_giorno(tabella_giorno_csv(giorno, previsione, 3));
     ASSERT_TRUE(righe) << righe.error().text;
     // Hour 1 passed without a sounding: its row at 01:00.
     const std::vector<std::tuple<int, Stato, int>> attese = {
@@ -70,13 +70,13 @@ TEST(DayTable, AnythingElseIsRefusedWithItsLineAndWhy) {
         {testa + "07:15,4.5,value,\n07:30,1e9,value,\n", "line 3: no value in MHz"},
     };
     for (const auto& c : casi) {
-        const auto righe = leggi_righe_giorno(c.testo);
+        const auto righe = leggi_tabella_giorno(c.testo);
         ASSERT_FALSE(righe) << c.testo;
         EXPECT_NE(righe.error().text.find(c.perche), std::string::npos)
             << c.testo << " -> " << righe.error().text;
     }
     // Windows' line ends and a last line without one are lines as any other.
-    EXPECT_TRUE(leggi_righe_giorno(testa.substr(0, testa.size() - 1) + "\r\n07:15,4.5,value,"));
+    EXPECT_TRUE(leggi_tabella_giorno(testa.substr(0, testa.size() - 1) + "\r\n07:15,4.5,value,"));
 }
 
 TEST(Quantile, LinearBetweenTheOrderStatisticsAroundPositionPTimesNMinusOne) {

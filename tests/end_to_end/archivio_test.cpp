@@ -12,7 +12,8 @@
 #include <map>
 #include <thread>
 
-#include "batch/archivio.h"
+#include "archivio/archivio.h"
+#include "archivio/nomi.h"
 #include "export/nomi_file.h"
 #include "platform/calendar.h"
 #include "support/stazione_di_prova.h"
@@ -37,17 +38,16 @@ class Archivio : public test::StazioneDiProva {
             const int minuto = primo + 15 * i;
             char nome[64];
             std::snprintf(nome, sizeof nome, "data/CN12A_%s%02d%02d.TXT",
-                          esportazione::nome_giorno_archivio(giorno).c_str(), minuto / 60,
-                          minuto % 60);
+                          archivio::nome_giorno(giorno).c_str(), minuto / 60, minuto % 60);
             dir.scrivi(nome, test::file_sondaggio("Cind", " 4.5"));
         }
     }
     // The January index's entries by day of the month, or nothing when it does not read.
-    std::optional<std::map<unsigned, batch::VoceArchivio>> gennaio() const {
+    std::optional<std::map<unsigned, archivio::VoceArchivio>> gennaio() const {
         const auto voci =
-            batch::leggi_indice(test::leggi_file(archivio() / "2025-01.json"), 2025y / January);
+            archivio::leggi_indice(test::leggi_file(archivio() / "2025-01.json"), 2025y / January);
         if (!voci) return std::nullopt;
-        std::map<unsigned, batch::VoceArchivio> per_giorno;
+        std::map<unsigned, archivio::VoceArchivio> per_giorno;
         for (const auto& v : *voci) per_giorno[static_cast<unsigned>(v.giorno.day())] = v;
         return per_giorno;
     }
@@ -211,7 +211,7 @@ TEST_F(Archivio, ACopyGoneFromTheArchiveGoesFromItsIndexAndTheRetentionRemovesDa
               std::string::npos)
         << e.err;
     const auto novembre =
-        batch::leggi_indice(test::leggi_file(archivio() / "2024-11.json"), 2024y / November);
+        archivio::leggi_indice(test::leggi_file(archivio() / "2024-11.json"), 2024y / November);
     ASSERT_TRUE(novembre);
     EXPECT_EQ(novembre->size(), 9u);
 
@@ -229,13 +229,14 @@ TEST_F(Archivio, ACopyGoneFromTheArchiveGoesFromItsIndexAndTheRetentionRemovesDa
     EXPECT_EQ(test::senza_cr(dimentica.out),
               "ftes-charts: 11 days before 2024-12-01 removed from the archive\n");
     for (const auto& [nome, byte] : copie()) {
-        const auto g = esportazione::giorno_di_nome_archivio(nome);
+        const auto n = archivio::leggi_nome(nome);
+        const auto g = n ? std::optional(n->giorno) : std::nullopt;
         ASSERT_TRUE(g) << nome;
         EXPECT_GE(sys_days{*g}, sys_days{2024y / 12 / 1}) << nome;
     }
     EXPECT_FALSE(fs::exists(archivio() / "2024-11.json"));
     const auto dicembre =
-        batch::leggi_indice(test::leggi_file(archivio() / "2024-12.json"), 2024y / December);
+        archivio::leggi_indice(test::leggi_file(archivio() / "2024-12.json"), 2024y / December);
     ASSERT_TRUE(dicembre);
     EXPECT_EQ(dicembre->size(), 31u);
 }

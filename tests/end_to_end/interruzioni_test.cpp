@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/archivio.h"
+#include "archivio/archivio.h"
+#include "archivio/nomi.h"
 #include "reports/manifesto.h"
 #include "support/stazione_di_prova.h"
 
@@ -31,14 +32,14 @@ class Interruzioni : public test::StazioneDiProva {
     // Each day of the archive by its name (yyyyddd): its copy, its table and its index entry.
     std::map<std::string, struct Giorno> giorni() const;
     // The entries of the archive's index of both months, by their copy's name.
-    std::map<std::string, batch::VoceArchivio> voci() const {
+    std::map<std::string, archivio::VoceArchivio> voci() const {
         using namespace std::chrono;
-        std::map<std::string, batch::VoceArchivio> tutte;
+        std::map<std::string, archivio::VoceArchivio> tutte;
         for (const year_month mese : {2024y / December, 2025y / January}) {
-            const auto lette =
-                batch::leggi_indice(test::leggi_file(archivio() / batch::nome_indice(mese)), mese);
+            const auto lette = archivio::leggi_indice(
+                test::leggi_file(archivio() / archivio::nome_indice(mese)), mese);
             if (!lette) continue;
-            for (const batch::VoceArchivio& v : *lette) tutte[v.file] = v;
+            for (const archivio::VoceArchivio& v : *lette) tutte[v.file] = v;
         }
         return tutte;
     }
@@ -58,7 +59,7 @@ class Interruzioni : public test::StazioneDiProva {
 // One day of the archive as it stands: its copy, its table and its index entry.
 struct Giorno {
     std::string gif, csv;
-    std::optional<batch::VoceArchivio> voce;
+    std::optional<archivio::VoceArchivio> voce;
 };
 
 std::map<std::string, Giorno> Interruzioni::giorni() const {
@@ -170,9 +171,10 @@ TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreemen
     };
     const Corsa corse[] = {
         // Six current charts; six archive copies each with its journal, index and table; the
-        // chart and table of each of their two months.
-        {"a daily run", {"--date", "2025-01-05"}, 34, 42, 18, 16},
-        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 28, 37, 21, 16},
+        // chart and table of each of their two months, each month marked while it is to be
+        // drawn again.
+        {"a daily run", {"--date", "2025-01-05"}, 34, 42, 20, 16},
+        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 28, 37, 23, 16},
     };
     test::CartellaTemporanea iniziale;
     test::copia_cartella(dir.percorso(), iniziale.percorso());
@@ -358,14 +360,15 @@ TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWrites
     ASSERT_EQ(e.stato, -1);
     const std::set<std::string> lasciati = avanzi();
     const std::vector<std::string> rimasti(lasciati.begin(), lasciati.end());
-    ASSERT_EQ(rimasti.size(), 4u) << ::testing::PrintToString(rimasti);
-    EXPECT_TRUE(rimasti[0].starts_with(".2017142.csv.") && rimasti[0].ends_with(".tmp"));
-    EXPECT_TRUE(rimasti[1].starts_with(".2017142.gif.") && rimasti[1].ends_with(".tmp"));
-    EXPECT_EQ(rimasti[2], ".2017142.journal");
-    EXPECT_TRUE(rimasti[3].starts_with("grafico6.") && rimasti[3].ends_with(".bmp"));
+    ASSERT_EQ(rimasti.size(), 5u) << ::testing::PrintToString(rimasti);
+    EXPECT_EQ(rimasti[0], ".2017-05.redraw");  // May's chart is not yet drawn again
+    EXPECT_TRUE(rimasti[1].starts_with(".2017142.csv.") && rimasti[1].ends_with(".tmp"));
+    EXPECT_TRUE(rimasti[2].starts_with(".2017142.gif.") && rimasti[2].ends_with(".tmp"));
+    EXPECT_EQ(rimasti[3], ".2017142.journal");
+    EXPECT_TRUE(rimasti[4].starts_with("grafico6.") && rimasti[4].ends_with(".bmp"));
     // The index already names the day whose copy never came.
-    const auto prima = batch::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
-                                           std::chrono::year{2017} / std::chrono::May);
+    const auto prima = archivio::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
+                                              std::chrono::year{2017} / std::chrono::May);
     ASSERT_TRUE(prima);
     EXPECT_EQ(prima->size(), 3u);
     // No daily run ever writes that day again; it ends its writing all the same: the copy never
@@ -380,11 +383,14 @@ TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWrites
                                    "run: the copy is the old one"),
               std::string::npos)
         << giornaliera.err;
-    const auto dopo = batch::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
-                                          std::chrono::year{2017} / std::chrono::May);
+    const auto dopo = archivio::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
+                                             std::chrono::year{2017} / std::chrono::May);
     ASSERT_TRUE(dopo);
     EXPECT_EQ(dopo->size(), 2u);
     EXPECT_FALSE(fs::exists(archivio() / "2017142.gif"));
+    // And May 2017, whose record changed, is drawn again from the two days it has.
+    EXPECT_NE(test::leggi_file(archivio() / "2017-05.csv").find("\nmonth,days=2,"),
+              std::string::npos);
 }
 
 TEST_F(Interruzioni, ARunStoppedBeforeItsEndLeavesItsStartAloneInTheLog) {

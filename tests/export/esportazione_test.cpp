@@ -18,6 +18,7 @@
 #include <functional>
 #include <set>
 
+#include "archivio/nomi.h"
 #include "canvas/bmp.h"
 #include "export/codifica_gif.h"
 #include "export/lettura_bmp.h"
@@ -292,17 +293,11 @@ TEST(BmpReading, TheCanvasBmpReadsLikeAnIndependentDecoderWithOnlyTheColoursItUs
     EXPECT_FALSE(esportazione::leggi_bmp_8(buona, 3));
 }
 
-TEST(ExportNames, CurrentArchiveAndTemporaryNames) {
+TEST(ExportNames, CurrentAndTemporaryNames) {
     EXPECT_EQ(esportazione::nome_bmp_temporaneo("b/", 3),
               "b/grafico3." + platform::run_mark() + ".bmp");
     EXPECT_EQ(esportazione::nome_gif_corrente("w/", 6), "w/plotftEs6.gif");
-    using namespace std::chrono;
-    EXPECT_EQ(esportazione::nome_gif_archivio("b/", 2024y / 3 / 1),
-              "b/" + test::nativo("previous_ftEs_plots/2024061.gif"));
-    EXPECT_EQ(esportazione::nome_gif_archivio("", 2024y / 12 / 31),
-              test::nativo("previous_ftEs_plots/2024366.gif"));
-    EXPECT_EQ(esportazione::nome_csv_archivio("", 2025y / 1 / 5),
-              test::nativo("previous_ftEs_plots/2025005.csv"));
+    EXPECT_EQ(esportazione::nome_bmp_mese("b/"), "b/grafico_mese." + platform::run_mark() + ".bmp");
 }
 
 TEST(GifEncoding, TheGiflibItWasBuiltWithIsOneItsCompressorWasCheckedAgainst) {
@@ -340,7 +335,7 @@ TEST(ExportNames, WhatAKilledRunLeavesIsKnownInEachFolder) {
     };
     for (const Caso& c : casi) {
         EXPECT_EQ(esportazione::e_avanzo_base(c.nome), c.base) << c.nome;
-        EXPECT_EQ(esportazione::e_avanzo_archivio(c.nome), c.archivio) << c.nome;
+        EXPECT_EQ(archivio::e_avanzo(c.nome), c.archivio) << c.nome;
         EXPECT_EQ(esportazione::e_avanzo_web(c.nome), c.web) << c.nome;
     }
 }

@@ -105,11 +105,11 @@ TEST(InputFile, OpensRegularFilesOnlyAndSaysWhyNot) {
     const auto errore = [&](const char* nome) {
         return InputFile::open((dir.percorso() / nome).string()).error();
     };
-    EXPECT_TRUE(errore("none.txt").absent);
+    EXPECT_TRUE(errore("none.txt").absent());
     EXPECT_EQ(errore("none.txt").text, "not found");
-    EXPECT_FALSE(errore("folder.txt").absent);
+    EXPECT_FALSE(errore("folder.txt").absent());
     EXPECT_EQ(errore("folder.txt").text, "not a regular file (a folder, device or pipe)");
-    EXPECT_TRUE(errore("no/x.txt").absent);
+    EXPECT_TRUE(errore("no/x.txt").absent());
     for (const fs::path& p : test::pianta_non_regolari(dir.percorso())) {
         const auto f = InputFile::open(p.string());
         ASSERT_FALSE(f) << p;
@@ -145,7 +145,8 @@ TEST(ReadFileEnd, AllOfASmallFileTheLastBytesOfALargeOne) {
     ASSERT_TRUE(fine);
     EXPECT_EQ(as_text(fine->bytes), "6789");
     EXPECT_TRUE(fine->cut);
-    EXPECT_TRUE(read_file_end((dir.percorso() / "none").string(), 4, Links::refuse).error().absent);
+    EXPECT_TRUE(
+        read_file_end((dir.percorso() / "none").string(), 4, Links::refuse).error().absent());
 }
 
 TEST(CreateNewFile, WritesOnlyWhereNothingStands) {
@@ -312,7 +313,7 @@ TEST(RewriteInPlace, TheFileItselfHoldsTheNewTextAndNothingBesideIt) {
     ASSERT_TRUE(rewrite_in_place(log.string(), "short\n"));
     EXPECT_EQ(test::leggi_file(log), "short\n");
     EXPECT_EQ(test::nomi_in(dir.percorso()), std::set<std::string>{"station.log"});
-    EXPECT_TRUE(rewrite_in_place((dir.percorso() / "none").string(), "x").error().absent);
+    EXPECT_TRUE(rewrite_in_place((dir.percorso() / "none").string(), "x").error().absent());
 }
 
 #ifdef _WIN32
@@ -351,7 +352,7 @@ TEST(WindowsPaths, AFileLockedByAnotherProgramIsRefusedNotWaitedFor) {
     const auto f = InputFile::open(p.string());
     ASSERT_FALSE(f);
     // The system's own words: a sharing violation.
-    EXPECT_FALSE(f.error().absent);
+    EXPECT_FALSE(f.error().absent());
     EXPECT_EQ(f.error().text, test::testo_errore_sistema(ERROR_SHARING_VIOLATION));
     CloseHandle(bloccato);
     EXPECT_TRUE(InputFile::open(p.string()));

@@ -124,7 +124,7 @@ TEST(LineReader, MissingFileFolderAndAnythingNotARegularFileDoNotOpen) {
         ASSERT_FALSE(f) << p;
         EXPECT_NE(f.error().text, "") << p;
         if (p.filename() == "none.txt" || p.filename() == "folder.txt") {
-            EXPECT_EQ(f.error().absent, p.filename() == "none.txt") << p;
+            EXPECT_EQ(f.error().absent(), p.filename() == "none.txt") << p;
         }
     }
 }

@@ -41,7 +41,11 @@ TEST(IsoDate, TheWholeFieldInRangeOrNothing) {
 }
 
 TEST(LinesOf, LfAndCrLfEndALineAndTheLastNeedsNone) {
-    EXPECT_EQ(lines_of("a\nb\r\n\nc"), (std::vector<std::string_view>{"a", "b", "", "c"}));
+    // The same rule as LineReader: CR, CR LF and LF each end a line.
+    EXPECT_EQ(lines_of("a\nb\r\n\nc\rd\r"),
+              (std::vector<std::string_view>{"a", "b", "", "c", "d"}));
+    EXPECT_EQ(lines_of("a\r\rb", LineEnds::kept),
+              (std::vector<std::string_view>{"a\r", "\r", "b"}));
     EXPECT_EQ(lines_of("a\r\nb", LineEnds::kept), (std::vector<std::string_view>{"a\r\n", "b"}));
     EXPECT_TRUE(lines_of("").empty());
     EXPECT_EQ(lines_of("\n"), (std::vector<std::string_view>{""}));

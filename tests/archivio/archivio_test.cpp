@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "batch/archivio.h"
+#include "archivio/archivio.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace ftes::batch {
+#include "archivio/nomi.h"
+#include "curves/tabella_giorno.h"
+
+namespace ftes::archivio {
 namespace {
 
 using namespace std::chrono;
@@ -73,17 +76,64 @@ TEST(ArchiveIndex, AnythingButThatMonthsWholeIndexIsRefusedByReason) {
 }
 
 TEST(ArchiveIndex, ADaysTableTellsWhatItsChartShows) {
-    const auto c = leggi_tabella(
+    const auto contenuto = [](std::string_view csv) -> std::optional<curves::ContenutoTabella> {
+        const auto righe = curves::leggi_tabella_giorno(csv);
+        if (!righe) return std::nullopt;
+        return curves::contenuto_tabella(*righe);
+    };
+    const auto c = contenuto(
         "time_ut,ftes_mhz,state,forecast_mhz\n00:00,,no sounding,5.0\n07:15,12.0,value,5.0\n"
         "07:30,,no layer,5.0\n07:45,,not available,5.0\n08:00,4.5,value,5.0\n");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->valori, 2);
     EXPECT_EQ(c->assenze, 1);
     EXPECT_TRUE(c->previsione);
-    EXPECT_FALSE(
-        leggi_tabella("time_ut,ftes_mhz,state,forecast_mhz\n07:15,12.0,value,\n")->previsione);
-    EXPECT_FALSE(leggi_tabella("a table of something else\n"));
-    EXPECT_FALSE(leggi_tabella("time_ut,ftes_mhz,state,forecast_mhz\n07:15;12.0\n"));
+    EXPECT_FALSE(contenuto("time_ut,ftes_mhz,state,forecast_mhz\n07:15,12.0,value,\n")->previsione);
+    EXPECT_FALSE(contenuto("a table of something else\n"));
+    EXPECT_FALSE(contenuto("time_ut,ftes_mhz,state,forecast_mhz\n07:15;12.0\n"));
+}
+
+TEST(ArchiveNames, EachNameFromItsTypedDayOrMonthAndReadBackAsWhatItStandsFor) {
+    EXPECT_EQ(nome_copia(2024y / 3 / 1), "2024061.gif");
+    EXPECT_EQ(nome_tabella(2024y / 12 / 31), "2024366.csv");
+    EXPECT_EQ(nome_giornale(2025y / 1 / 5), ".2025005.journal");
+    EXPECT_EQ(nome_indice(2024y / 12), "2024-12.json");
+    EXPECT_EQ(nome_grafico_mese(2025y / 1), "2025-01.gif");
+    EXPECT_EQ(nome_tabella_mese(2025y / 1), "2025-01.csv");
+    EXPECT_EQ(nome_da_ridisegnare(2025y / 1), ".2025-01.redraw");
+    EXPECT_EQ(cartella_archivio("b/"),
+              "b/previous_ftEs_plots" + std::string(1, platform::separator()));
+    using Tipo = NomeArchivio::Tipo;
+    const struct {
+        std::string_view nome;
+        std::optional<Tipo> tipo;
+    } casi[] = {
+        {"2024366.gif", Tipo::copia},
+        {"2024366.csv", Tipo::tabella},
+        {".2024366.journal", Tipo::giornale},
+        {"2024-12.json", Tipo::indice},
+        {"2024-12.gif", Tipo::grafico_mese},
+        {"2024-12.csv", Tipo::tabella_mese},
+        {".2024-12.redraw", Tipo::da_ridisegnare},
+        // What the record does not write is nothing of it: an operator's note, a day that no
+        // year has, a month 13, a bare day number.
+        {"2020001", std::nullopt},
+        {"2020001.txt", std::nullopt},
+        {"2025366.gif", std::nullopt},
+        {"2025000.csv", std::nullopt},
+        {"2025-13.gif", std::nullopt},
+        {"2025-1.json", std::nullopt},
+        {"1899001.gif", std::nullopt},
+        {"notes.json", std::nullopt},
+        {".2025005.journal.bak", std::nullopt},
+    };
+    for (const auto& c : casi) {
+        const auto n = leggi_nome(c.nome);
+        EXPECT_EQ(n ? std::optional(n->tipo) : std::nullopt, c.tipo) << c.nome;
+    }
+    EXPECT_EQ(leggi_nome("2024366.gif")->giorno, 2024y / 12 / 31);
+    EXPECT_EQ(leggi_nome(".2024060.journal")->mese, 2024y / February);
+    EXPECT_EQ(leggi_nome("2024-12.csv")->mese, 2024y / December);
 }
 
 TEST(ArchiveIndex, ACopyIsReplacedOnlyByAChartAtLeastAsFull) {
@@ -140,4 +190,4 @@ TEST(ArchiveIndex, ACopyIsReplacedOnlyByAChartAtLeastAsFull) {
 }
 
 }  // namespace
-}  // namespace ftes::batch
+}  // namespace ftes::archivio

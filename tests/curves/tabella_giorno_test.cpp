@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "curves/tabella_valori.h"
+#include "curves/tabella_giorno.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +36,10 @@ TEST(ValuesTable, EachSoundingInTheOrderOfTheDayAndEachPassedHourWithoutOne) {
                         "03:45,12.3,value,\n"},
     };
     for (const auto& c : casi) {
-        EXPECT_EQ(tabella_csv(giorno, c.previsione, c.ore_passate), c.atteso);
+        EXPECT_EQ(tabella_giorno_csv(giorno, c.previsione, c.ore_passate), c.atteso);
     }
     // A day gone without a single sounding: 24 rows of "no sounding".
-    const std::string vuoto = tabella_csv({}, previsione, 24);
+    const std::string vuoto = tabella_giorno_csv({}, previsione, 24);
     EXPECT_EQ(std::count(vuoto.begin(), vuoto.end(), '\n'), 25);
     EXPECT_TRUE(vuoto.ends_with("23:00,,no sounding,4.3\n"));
 }
@@ -54,9 +54,10 @@ TEST(ValuesTable, EveryValueAndForecastAsOneDecimalOfMegahertz) {
         previsione[0] = static_cast<std::int16_t>(decimi);
         char previsto[32];
         std::snprintf(previsto, sizeof previsto, "%.1f", previsione[0] / 10.0);
-        EXPECT_EQ(tabella_csv({sondaggio(0, Osservazione::Tipo::valore, decimi)}, previsione, 0),
-                  "time_ut,ftes_mhz,state,forecast_mhz\n00:00," + std::string(atteso) + ",value," +
-                      previsto + "\n")
+        EXPECT_EQ(
+            tabella_giorno_csv({sondaggio(0, Osservazione::Tipo::valore, decimi)}, previsione, 0),
+            "time_ut,ftes_mhz,state,forecast_mhz\n00:00," + std::string(atteso) + ",value," +
+                previsto + "\n")
             << decimi;
     }
 }

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "batch/archivio.h"
+#include "archivio/indice.h"
 #include "platform/error.h"
 
-namespace ftes::batch {
+namespace ftes::archivio {
 
 struct Giornale {
     std::chrono::year_month_day giorno{};
@@ -35,4 +35,4 @@ std::uint64_t impronta(std::span<const unsigned char> byte);
 std::string testo_giornale(const Giornale& g);
 platform::Result<Giornale> leggi_giornale(std::string_view testo);
 
-}  // namespace ftes::batch
+}  // namespace ftes::archivio

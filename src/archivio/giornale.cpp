@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "batch/giornale.h"
+#include "archivio/giornale.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "export/nomi_file.h"
 #include "platform/calendar.h"
 #include "platform/json.h"
 
-namespace ftes::batch {
+namespace ftes::archivio {
 
 namespace json = platform::json;
 
@@ -41,11 +40,21 @@ std::uint64_t impronta(std::span<const unsigned char> byte) {
 }
 
 std::string testo_giornale(const Giornale& g) {
-    return "{\"day\": " + json::quoted(platform::iso_date(g.giorno)) +
-           ",\n \"gif_fnv1a64\": " + json::quoted(esadecimale(g.impronta_gif)) +
-           ", \"gif_bytes\": " + std::to_string(g.byte_gif) + ",\n \"new\": " + json_voce(g.nuova) +
-           ",\n \"old\": " + (g.vecchia ? json_voce(*g.vecchia) : std::string("null")) +
-           ",\n \"csv_text\": " + json::quoted(g.tabella) + "}\n";
+    json::Writer w(g.tabella.size() + 512);
+    w.begin_object();
+    w.key("day").string(platform::iso_date(g.giorno));
+    w.line(1).key("gif_fnv1a64").string(esadecimale(g.impronta_gif));
+    w.key("gif_bytes").integer(static_cast<long long>(g.byte_gif));
+    scrivi_voce(w.line(1).key("new"), g.nuova);
+    w.line(1).key("old");
+    if (g.vecchia) {
+        scrivi_voce(w, *g.vecchia);
+    } else {
+        w.null();
+    }
+    w.line(1).key("csv_text").string(g.tabella);
+    w.end_object();
+    return w.take() + "\n";
 }
 
 platform::Result<Giornale> leggi_giornale(std::string_view testo) {
@@ -82,4 +91,4 @@ platform::Result<Giornale> leggi_giornale(std::string_view testo) {
     return g;
 }
 
-}  // namespace ftes::batch
+}  // namespace ftes::archivio
