@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/controllo.h"
@@ -57,10 +58,10 @@ class Inizio : public batch::Osservatore {
 
 // The page beside the charts: a daily run with --manifest tells it what the charts now show; one
 // without leaves none, the one it removed before the charts changed.
-int aggiorna_pagina(const app::OpzioniComando& opzioni, const batch::Form1& form,
-                    std::chrono::year_month_day oggi,
-                    const reports::ManifestoPrecedente& precedente,
-                    reports::Diagnostica& diagnostica) {
+batch::StatoUscita aggiorna_pagina(const app::OpzioniComando& opzioni, const batch::Form1& form,
+                                   std::chrono::year_month_day oggi,
+                                   const reports::ManifestoPrecedente& precedente,
+                                   reports::Diagnostica& diagnostica) {
     const batch::Preparazione& p = *form.preparazione();
     const std::string& web = p.cartelle.percorso_figure;
     const std::string percorso = web + std::string(reports::nome_manifesto);
@@ -68,42 +69,57 @@ int aggiorna_pagina(const app::OpzioniComando& opzioni, const batch::Form1& form
         const auto scritto = reports::scrivi_manifesto(web, FTES_VERSION, p.stazione, oggi,
                                                        form.esito(), precedente.giorni);
         if (scritto) {
-            if (*scritto) diagnostica.segnala("manifest", (*scritto)->path, (*scritto)->text);
-            return batch::uscita_riuscita;
+            if (*scritto) diagnostica.racconta("manifest", (*scritto)->path, (*scritto)->text);
+            return batch::StatoUscita::riuscita;
         }
-        diagnostica.segnala("manifest", percorso, scritto.error().text, Avviso::Genere::arresto);
-        return batch::uscita_non_pubblicata;
+        diagnostica.racconta("manifest", percorso, scritto.error().text, Avviso::Genere::arresto);
+        return batch::StatoUscita::non_pubblicata;
     }
-    if (!precedente.non_tolto) return batch::uscita_riuscita;
+    if (!precedente.non_tolto) return batch::StatoUscita::riuscita;
     // It could not be removed before the charts changed: once more, now.
     const auto tolto = reports::togli_manifesto(web);
-    if (tolto) return batch::uscita_riuscita;
-    diagnostica.segnala("manifest", percorso,
-                        "the charts changed and an old manifest tells of others, but it cannot "
-                        "be removed: " +
-                            tolto.error().text,
-                        Avviso::Genere::arresto);
-    return batch::uscita_non_pubblicata;
+    if (tolto) return batch::StatoUscita::riuscita;
+    diagnostica.racconta("manifest", percorso,
+                         "the charts changed and an old manifest tells of others, but it cannot "
+                         "be removed: " +
+                             tolto.error().text,
+                         Avviso::Genere::arresto);
+    return batch::StatoUscita::non_pubblicata;
 }
 
 // Adds to the log; a log that cannot be written, or cannot be kept within its bound, is told (on
-// stderr, where nothing else keeps it) and changes nothing else.
-void scrivi_nel_registro(const std::string& percorso, const std::string& testo,
-                         reports::Diagnostica& diagnostica) {
-    const auto scritto = reports::scrivi_registro(percorso, testo);
-    if (!scritto) {
-        diagnostica.segnala("log", percorso,
-                            "cannot write: " + scritto.error().text +
-                                (scritto.error().held() ? "; close the program that holds it" : ""),
-                            Avviso::Genere::avvertenza);
-    } else {
-        if (scritto->nota) diagnostica.segnala("log", scritto->nota->path, scritto->nota->text);
+// stderr, where nothing else keeps it) and changes nothing else. A run tries its log twice (its
+// start, then its report): the same failure is told once.
+class Registro {
+  public:
+    Registro(std::string percorso, reports::Diagnostica& diagnostica)
+        : percorso_(std::move(percorso)), diagnostica_(diagnostica) {}
+
+    void scrivi(const std::string& testo) {
+        const auto scritto = reports::scrivi_registro(percorso_, testo);
+        if (!scritto) {
+            const std::string perche =
+                "cannot write: " + scritto.error().text +
+                (scritto.error().held() ? "; close the program that holds it" : "");
+            if (perche == detto_) return;
+            detto_ = perche;
+            diagnostica_.racconta("log", percorso_, perche, Avviso::Genere::avvertenza);
+            return;
+        }
+        if (scritto->nota) {
+            diagnostica_.racconta("log", scritto->nota->path, scritto->nota->text);
+        }
         if (scritto->non_tenuto) {
-            diagnostica.segnala("log", scritto->non_tenuto->path, scritto->non_tenuto->text,
-                                Avviso::Genere::avvertenza);
+            diagnostica_.racconta("log", scritto->non_tenuto->path, scritto->non_tenuto->text,
+                                  Avviso::Genere::avvertenza);
         }
     }
-}
+
+  private:
+    std::string percorso_;
+    reports::Diagnostica& diagnostica_;
+    std::string detto_;  // the failure told last
+};
 
 int esegui(const std::vector<std::string_view>& argomenti) {
     const app::OpzioniComando opzioni = app::leggi_riga_comando(argomenti);
@@ -119,17 +135,31 @@ int esegui(const std::vector<std::string_view>& argomenti) {
             // One line, and the way to the help, so that the reason stays in sight.
             platform::write_stderr("ftes-charts: " + opzioni.errore + "\n" +
                                    app::come_avere_aiuto() + "\n");
-            return batch::uscita_uso_errato;
+            return batch::codice(batch::StatoUscita::uso_errato);
         case Azione::esegui:
         case Azione::controlla:
             break;
     }
 
+    // A file the operator names is written only where a file may be: a device, a pipe or a
+    // folder at its path is refused before anything is written.
+    if (opzioni.azione == Azione::esegui) {
+        for (const auto& [opzione, percorso] :
+             {std::pair{"--metrics", opzioni.metriche}, std::pair{"--log", opzioni.registro}}) {
+            if (!percorso) continue;
+            if (const auto adatto = platform::writable_target(*percorso); !adatto) {
+                platform::write_stderr("ftes-charts: " + std::string(opzione) + " " + *percorso +
+                                       ": " + adatto.error().text + "; nothing written\n" +
+                                       app::come_avere_aiuto() + "\n");
+                return batch::codice(batch::StatoUscita::uso_errato);
+            }
+        }
+    }
     const auto oggi_locale = platform::local_today();
     if (!opzioni.data && !oggi_locale) {
         platform::write_stderr("ftes-charts: the local date cannot be read (" +
                                oggi_locale.error().text + "); give --date YYYY-MM-DD\n");
-        return batch::uscita_uso_errato;
+        return batch::codice(batch::StatoUscita::uso_errato);
     }
     const auto oggi = opzioni.data ? *opzioni.data : *oggi_locale;
     // The archive holds days that have been: a backfill of days still to come would only write
@@ -140,7 +170,7 @@ int esegui(const std::vector<std::string_view>& argomenti) {
             (oggi_locale ? app::errore_recupero_futuro(*opzioni.recupero, *oggi_locale)
                          : std::string("the local date cannot be read, so no --backfill")) +
             "\n" + app::come_avere_aiuto() + "\n");
-        return batch::uscita_uso_errato;
+        return batch::codice(batch::StatoUscita::uso_errato);
     }
     // The retention never reaches the days the charts show.
     if (opzioni.dimentica) {
@@ -151,7 +181,7 @@ int esegui(const std::vector<std::string_view>& argomenti) {
         if (perche) {
             platform::write_stderr("ftes-charts: " + *perche + "\n" + app::come_avere_aiuto() +
                                    "\n");
-            return batch::uscita_uso_errato;
+            return batch::codice(batch::StatoUscita::uso_errato);
         }
     }
     if (opzioni.azione == Azione::controlla) {
@@ -165,7 +195,11 @@ int esegui(const std::vector<std::string_view>& argomenti) {
         opzioni.verboso ? reports::Flusso(platform::write_stderr) : reports::Flusso(),
         platform::write_stderr);
     const std::string ora_inizio = platform::local_timestamp();
-    if (opzioni.registro) diagnostica.registra();
+    std::optional<Registro> registro;
+    if (opzioni.registro) {
+        diagnostica.registra();
+        registro.emplace(*opzioni.registro, diagnostica);
+    }
     const auto inizio = std::chrono::steady_clock::now();
     std::optional<batch::Form1> form;
     reports::ManifestoPrecedente precedente;
@@ -174,11 +208,9 @@ int esegui(const std::vector<std::string_view>& argomenti) {
     Inizio osservatore(
         diagnostica,
         [&] {
-            if (!opzioni.registro) return;
-            scrivi_nel_registro(
-                *opzioni.registro,
-                reports::riga_inizio(FTES_VERSION, ora_inizio, platform::text_line_end),
-                diagnostica);
+            if (!registro) return;
+            registro->scrivi(
+                reports::riga_inizio(FTES_VERSION, ora_inizio, platform::text_line_end));
         },
         [&] {
             // The charts are about to change: the manifest that named the old ones goes first.
@@ -204,9 +236,9 @@ int esegui(const std::vector<std::string_view>& argomenti) {
         form->caricamento_form();
     }
     const batch::EsitoCorsa& esito = form->esito();
-    int stato = batch::stato_uscita(esito);
+    batch::StatoUscita stato = batch::stato_uscita(esito);
     // Without its configuration a run knows no folder of its own: it writes nothing at all.
-    if (!form->preparazione()) return stato;
+    if (!form->preparazione()) return batch::codice(stato);
     if (!opzioni.recupero && !opzioni.dimentica && esito.arresto == batch::Arresto::nessuno) {
         stato =
             batch::peggiore(stato, aggiorna_pagina(opzioni, *form, oggi, precedente, diagnostica));
@@ -229,10 +261,10 @@ int esegui(const std::vector<std::string_view>& argomenti) {
         corsa.stato = stato;
         const auto scritte = reports::scrivi_metriche(*opzioni.metriche, corsa, esito);
         if (!scritte) {
-            diagnostica.segnala("metrics", *opzioni.metriche,
-                                "cannot write: " + scritte.error().text);
+            diagnostica.racconta("metrics", *opzioni.metriche,
+                                 "cannot write: " + scritte.error().text);
         } else {
-            for (const auto& n : *scritte) diagnostica.segnala("metrics", n.path, n.text);
+            for (const auto& n : *scritte) diagnostica.racconta("metrics", n.path, n.text);
         }
     }
     diagnostica.concludi(stato, esito);
@@ -242,9 +274,9 @@ int esegui(const std::vector<std::string_view>& argomenti) {
         const std::string testo =
             reports::testo_corsa(FTES_VERSION, ora_inizio, stato, diagnostica.righe(),
                                  platform::text_line_end, platform::local_timestamp());
-        scrivi_nel_registro(*opzioni.registro, testo, diagnostica);
+        registro->scrivi(testo);
     }
-    return stato;
+    return batch::codice(stato);
 }
 
 // A last word on stderr that needs no memory of its own.
@@ -274,5 +306,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         di("ftes-charts: the run stopped before its end; charts already published stay whole\n");
     }
-    return ftes::batch::uscita_non_pubblicata;
+    return ftes::batch::codice(ftes::batch::StatoUscita::non_pubblicata);
 }

@@ -8,6 +8,7 @@
 #include "batch/stato_uscita.h"
 #include "platform/calendar.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 namespace ftes::app {
 
@@ -200,6 +201,9 @@ OpzioniComando leggi_riga_comando(std::span<const std::string_view> argomenti) {
                 o.metriche = std::string(valore);
             } else if (nome == "--log") {
                 o.registro = std::string(valore);
+            } else if (!platform::is_utf8(valore)) {
+                // The name goes into the page's JSON, the metrics and the log, all UTF-8.
+                return errore("--station needs a name in UTF-8 text");
             } else {
                 o.stazione = std::string(valore);
             }
@@ -306,7 +310,8 @@ std::string testo_uso() {
     testo += windows ? "Exit status (Task Scheduler's Last Run Result shows it as 0x0 to 0x4):\n"
                      : "Exit status:\n";
     for (const batch::Significato& m : batch::significati) {
-        testo += a_capo((windows ? "  0x" : "  ") + std::to_string(m.stato) + "  ", m.spiegazione);
+        testo += a_capo((windows ? "  0x" : "  ") + std::to_string(batch::codice(m.stato)) + "  ",
+                        m.spiegazione);
     }
     return testo;
 }

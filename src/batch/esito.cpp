@@ -5,21 +5,21 @@
 
 namespace ftes::batch {
 
-int stato_uscita(const EsitoCorsa& esito) {
+StatoUscita stato_uscita(const EsitoCorsa& esito) {
     switch (esito.arresto) {
         case Arresto::turno_negato:
-            return uscita_turno_negato;
+            return StatoUscita::turno_negato;
         case Arresto::configurazione_mancante:
         case Arresto::configurazione_illeggibile:
-            return uscita_non_pubblicata;
+            return StatoUscita::non_pubblicata;
         case Arresto::nessuno:
             break;
     }
     if (esito.pubblicate != esito.attese || esito.guasti > 0 || esito.non_sincronizzate > 0) {
-        return uscita_non_pubblicata;
+        return StatoUscita::non_pubblicata;
     }
-    if (esito.illeggibili > 0 || esito.senza_stazione) return uscita_illeggibili;
-    return uscita_riuscita;
+    if (esito.illeggibili > 0 || esito.senza_stazione) return StatoUscita::illeggibili;
+    return StatoUscita::riuscita;
 }
 
 }  // namespace ftes::batch

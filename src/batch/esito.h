@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "archivio/archivio.h"
+#include "batch/stato_uscita.h"
 #include "batch/tabelle.h"
 #include "curves/osservazioni.h"
 #include "platform/error.h"
@@ -46,6 +47,9 @@ struct EsitoFigura {
     bool previsione = false;                  // the forecast curve is on the chart
     std::string tabella;                      // the day's values as CSV (see tabella_giorno.h)
     int illeggibili = 0;                      // inputs of the chart there but unreadable
+    // Of them, those every chart of the run shares (the sounding folder and the files station
+    // recognition read): the run counts them once.
+    int illeggibili_comuni = 0;
     bool senza_stazione = false;  // no station recognised in a data folder that holds files
     // Steps of the chart that failed (a drawing step, the export or a file of it): the chart is
     // not wholly made. perche is the first one's reason.
@@ -93,8 +97,8 @@ struct EsitoCorsa {
     std::vector<EsitoMese> mesi;      // the month charts drawn again, in the order drawn
 };
 
-// The exit status a run ends with (see stato_uscita.h).
-int stato_uscita(const EsitoCorsa& esito);
+// The exit status a run ends with.
+StatoUscita stato_uscita(const EsitoCorsa& esito);
 
 // What a run tells as it goes.
 struct Avviso {

@@ -137,7 +137,7 @@ void Form1::dimentica_archivio(std::chrono::year_month_day prima) {
 void Form1::conta(EsitoFigura figura) {
     const bool pubblicata = figura.pubblicata(esito_.solo_archivio);
     esito_.pubblicate += pubblicata;
-    esito_.illeggibili += figura.illeggibili;
+    esito_.illeggibili += figura.illeggibili - figura.illeggibili_comuni;
     esito_.guasti += figura.guasti;
     esito_.conservate += figura.esportazione.copia == Copia::conservata;
     esito_.non_sincronizzate += figura.esportazione.non_sincronizzata.has_value();

@@ -26,6 +26,9 @@ curves::StazioneTrovata Form1::riconosci_stazione(const std::string& percorso_da
     // Files that are there and read, but hold no station key: every chart of the run lacks its
     // values. (Files that could not be read are told as such.)
     esito_.senza_stazione = !stazione.tipo && stazione.esaminati > 0 && stazione.illeggibili == 0;
+    // A folder that cannot be listed, or a file of it that cannot be read, is one unreadable
+    // input of the run, however many charts lack its values.
+    esito_.illeggibili += stazione.illeggibili;
     for (const platform::Note& a : stazione.avvisi) {
         const bool ultimo = &a == &stazione.avvisi.back();
         // Why no station was found is why the run's charts lack their values.
@@ -75,6 +78,7 @@ void Form1::grafico_valori_autoscalati(const std::string& percorso_dati,
                                        const Giornata& giorno, EsitoFigura& figura) {
     // A data folder that cannot be listed is an input of every chart that could not be read.
     figura.illeggibili += stazione.illeggibili;
+    figura.illeggibili_comuni = stazione.illeggibili;
     if (!stazione.tipo) return;
     curves::OsservazioniGiorno osservate =
         curves::leggi_osservazioni(*stazione.tipo, percorso_dati, giorno.data);

@@ -20,9 +20,13 @@ void Form1::salva_figura(const Cartelle& cartelle, const Giornata& giorno, int i
     Esportazione& e = figura.esportazione;
     const std::string bmp =
         esportazione::nome_bmp_temporaneo(cartelle.percorso_base, indice_giorno);
-    if (auto scritta = area.capture_bmp(bmp); !scritta) {
-        return fallisce(figura, "BMP", {bmp, "cannot write: " + scritta.error().text});
+    auto scritta = area.capture_bmp(bmp);
+    if (!scritta && scritta.error().code == platform::ErrorCode::exists) {
+        // This run's own BMP of a chart whose export failed (a backfill draws every day in slot
+        // 6): it served nothing since, and gives way.
+        if (platform::remove_file(bmp)) scritta = area.capture_bmp(bmp);
     }
+    if (!scritta) return fallisce(figura, "BMP", {bmp, "cannot write: " + scritta.error().text});
     if (auto caricata = wpdlx1.carica_bmp(bmp); !caricata) {
         return fallisce(figura, "load BMP", caricata.error());
     }

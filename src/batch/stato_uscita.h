@@ -9,13 +9,18 @@
 
 namespace ftes::batch {
 
-enum StatoUscita : int {
-    uscita_riuscita = 0,
-    uscita_non_pubblicata = 1,
-    uscita_uso_errato = 2,
-    uscita_illeggibili = 3,
-    uscita_turno_negato = 4,
+enum class StatoUscita : int {
+    riuscita = 0,
+    non_pubblicata = 1,
+    uso_errato = 2,
+    illeggibili = 3,
+    turno_negato = 4,
 };
+
+// The number the process ends with.
+constexpr int codice(StatoUscita stato) {
+    return static_cast<int>(stato);
+}
 
 // What --check ends with.
 enum EsitoControllo : int {
@@ -25,26 +30,26 @@ enum EsitoControllo : int {
 };
 
 struct Significato {
-    int stato;
+    StatoUscita stato;
     std::string_view breve;        // a few words, for the log and the metrics
     std::string_view spiegazione;  // what an operator needs to know of it, for --help
 };
 inline constexpr std::array<Significato, 5> significati{{
-    {uscita_riuscita, "every chart published",
+    {StatoUscita::riuscita, "every chart published",
      "every chart published (its archive copy written or kept), every input read"},
-    {uscita_non_pubblicata, "a chart or its archive copy not written",
+    {StatoUscita::non_pubblicata, "a chart or its archive copy not written",
      "a chart or its archive copy not written, or varnel.ini missing or unreadable "
      "(then nothing was written)"},
-    {uscita_uso_errato, "bad usage", "bad usage; nothing written"},
-    {uscita_illeggibili, "every chart published, but an input file could not be read",
+    {StatoUscita::uso_errato, "bad usage", "bad usage; nothing written"},
+    {StatoUscita::illeggibili, "every chart published, but an input file could not be read",
      "every chart published, but an input file that is there could not be read, or no "
      "station was recognised in the sounding folder: a chart may lack values"},
-    {uscita_turno_negato, "another run of the station kept its turn",
+    {StatoUscita::turno_negato, "another run of the station kept its turn",
      "another run of the station kept its turn past the wait; nothing (more) written"},
 }};
 
 // What an exit status means, in a few words.
-constexpr std::string_view significato_uscita(int stato) {
+constexpr std::string_view significato_uscita(StatoUscita stato) {
     for (const Significato& s : significati) {
         if (s.stato == stato) return s.breve;
     }
@@ -52,13 +57,13 @@ constexpr std::string_view significato_uscita(int stato) {
 }
 
 // The worse of two statuses, in the order bad usage, refused turn, not published, unreadable.
-constexpr int peggiore(int a, int b) {
-    constexpr int ordine[] = {uscita_uso_errato, uscita_turno_negato, uscita_non_pubblicata,
-                              uscita_illeggibili};
-    for (const int s : ordine) {
+constexpr StatoUscita peggiore(StatoUscita a, StatoUscita b) {
+    constexpr StatoUscita ordine[] = {StatoUscita::uso_errato, StatoUscita::turno_negato,
+                                      StatoUscita::non_pubblicata, StatoUscita::illeggibili};
+    for (const StatoUscita s : ordine) {
         if (a == s || b == s) return s;
     }
-    return a != uscita_riuscita ? a : b;
+    return a != StatoUscita::riuscita ? a : b;
 }
 
 }  // namespace ftes::batch

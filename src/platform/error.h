@@ -23,6 +23,7 @@ enum class ErrorCode {
     link,         // a link where links are refused
     not_regular,  // a folder, device, pipe or socket where a file was expected
     too_long,     // longer than any file of its kind (a varnel.ini saved as UTF-16 past 64 KiB)
+    exists,       // something is there already, where a new file was to be made
 };
 
 struct Error {

@@ -278,7 +278,11 @@ Result<> InputFile::seek(std::size_t offset) {
 Result<> create_new_file(const std::string& path, std::span<const unsigned char> bytes) {
     // Exclusive and not following: it fails rather than write anywhere but into a new file.
     Descriptor fd(::open(path.c_str(), create_flags, new_file_mode));
-    if (!fd) return system_error(path);
+    if (!fd) {
+        Error why = system_error(path);
+        if (errno == EEXIST) why.code = ErrorCode::exists;
+        return why;
+    }
     if (!write_all(fd.get(), bytes.data(), bytes.size())) {
         const Error why = system_error(path);
         ::unlink(path.c_str());

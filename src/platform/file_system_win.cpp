@@ -411,7 +411,14 @@ Result<> InputFile::seek(std::size_t offset) {
 Result<> create_new_file(const std::string& path, std::span<const unsigned char> bytes) {
     const std::wstring wide = system_path(path);
     Handle h(create_new(wide));
-    if (!h) return system_error(path, GetLastError());
+    if (!h) {
+        const DWORD failed = GetLastError();
+        Error why = system_error(path, failed);
+        if (failed == ERROR_FILE_EXISTS || failed == ERROR_ALREADY_EXISTS) {
+            why.code = ErrorCode::exists;
+        }
+        return why;
+    }
     DWORD code = write_all(h.get(), bytes.data(), bytes.size());
     if (!CloseHandle(h.release()) && code == ERROR_SUCCESS) code = GetLastError();
     if (code != ERROR_SUCCESS) {

@@ -8,6 +8,14 @@
 
 namespace ftes::platform {
 
+Result<> writable_target(const std::string& path) {
+    const auto kind = kind_at(path);
+    if (kind && (*kind == Kind::folder || *kind == Kind::other)) {
+        return Error{path, not_regular_text, ErrorCode::not_regular};
+    }
+    return {};
+}
+
 namespace {
 
 bool hex_digit(char c) {

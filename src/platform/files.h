@@ -113,7 +113,7 @@ inline std::string_view as_text(const std::vector<unsigned char>& bytes) {
 }
 
 // Writes the bytes to a file created at the path, which must not exist yet: nothing that stands
-// there is written through, followed or replaced.
+// there is written through, followed or replaced (ErrorCode::exists).
 Result<> create_new_file(const std::string& path, std::span<const unsigned char> bytes);
 
 // Adds the text at the end of a regular file, created when missing, and gives the file's size
@@ -122,6 +122,12 @@ Result<std::uint64_t> append_to_file(const std::string& path, std::string_view t
 
 // Removes a file (or a link, never what it points to).
 Result<> remove_file(const std::string& path);
+
+// Whether a file the program writes whole may take the path: nothing there, a regular file or a
+// link (which is replaced, never followed). A folder, device, pipe or socket there is refused
+// (ErrorCode::not_regular), and stays as it is. Where the system cannot tell, the write itself
+// will say why it fails.
+Result<> writable_target(const std::string& path);
 
 // This run's own mark, part of the name of every temporary file it makes, so that no other run,
 // started from any folder or account, uses the same names: 16 hexadecimal digits.

@@ -143,15 +143,15 @@ void Diagnostica::mese(const batch::EsitoMese& m) {
     if (const auto riga = riepilogo_mese(m)) emetti(verboso_, testo_stampabile(*riga));
 }
 
-void Diagnostica::segnala(std::string_view passo, std::string_view percorso,
-                          std::string_view motivo, Avviso::Genere genere) {
+void Diagnostica::racconta(std::string_view passo, std::string_view percorso,
+                           std::string_view motivo, Avviso::Genere genere) {
     avviso({genere, std::string(passo), {std::string(percorso), std::string(motivo)}});
 }
 
-void Diagnostica::concludi(int stato, const EsitoCorsa& esito) {
-    if (stato == batch::uscita_riuscita || arrestata_) return;
+void Diagnostica::concludi(batch::StatoUscita stato, const EsitoCorsa& esito) {
+    if (stato == batch::StatoUscita::riuscita || arrestata_) return;
     std::string causa;
-    if (stato == batch::uscita_non_pubblicata) {
+    if (stato == batch::StatoUscita::non_pubblicata) {
         const int mancanti = esito.attese - esito.pubblicate;
         const std::string di =
             " of " + std::to_string(esito.attese) + (esito.attese == 1 ? " chart" : " charts");
@@ -168,7 +168,7 @@ void Diagnostica::concludi(int stato, const EsitoCorsa& esito) {
         if (!prima_non_pubblicata_.empty() && (mancanti > 0 || non_intere_ > 0)) {
             causa += "; the first: " + prima_non_pubblicata_;
         }
-    } else if (stato == batch::uscita_illeggibili) {
+    } else if (stato == batch::StatoUscita::illeggibili) {
         causa = esito.illeggibili > 0
                     ? "every chart published, but " + std::to_string(esito.illeggibili) +
                           (esito.illeggibili == 1 ? " input file" : " input files") +
@@ -176,7 +176,7 @@ void Diagnostica::concludi(int stato, const EsitoCorsa& esito) {
                     : "every chart published, but no station recognised";
         if (!prima_illeggibile_.empty()) causa += "; " + prima_illeggibile_;
     } else {
-        causa = "exit status " + std::to_string(stato) + " (" +
+        causa = "exit status " + std::to_string(batch::codice(stato)) + " (" +
                 std::string(batch::significato_uscita(stato)) + ")";
     }
     emetti(errori_ ? errori_ : verboso_, "ftes-charts: " + causa);

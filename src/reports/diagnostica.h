@@ -45,14 +45,14 @@ class Diagnostica : public batch::Osservatore {
     void mese(const batch::EsitoMese& mese) override;
     // A line of the program's own, about its reports: "ftes-charts: <passo>: <percorso>:
     // <motivo>" (the path left out when empty).
-    void segnala(std::string_view passo, std::string_view percorso, std::string_view motivo,
-                 Avviso::Genere genere = Avviso::Genere::nota);
+    void racconta(std::string_view passo, std::string_view percorso, std::string_view motivo,
+                  Avviso::Genere genere = Avviso::Genere::nota);
     // Every line from now on is also kept, for --log, with or without --verbose.
     void registra() { registrando_ = true; }
     const std::string& righe() const { return righe_; }
 
     // The one line that tells why a run ended with this status, when no line said it yet.
-    void concludi(int stato, const EsitoCorsa& esito);
+    void concludi(batch::StatoUscita stato, const EsitoCorsa& esito);
 
   private:
     void emetti(const Flusso& uscita, const std::string& riga);

@@ -181,6 +181,9 @@ platform::Result<std::optional<platform::Note>> scrivi_manifesto(
     const std::string& percorso_figure, std::string_view versione, std::string_view stazione,
     std::chrono::year_month_day oggi, const EsitoCorsa& esito, const GiorniMostrati& prima) {
     const std::string percorso = percorso_figure + std::string(nome_manifesto);
+    if (auto adatto = platform::writable_target(percorso); !adatto) {
+        return platform::Error{percorso, "cannot write: " + adatto.error().text};
+    }
     const std::string testo =
         testo_manifesto(platform::local_timestamp(), versione, stazione, oggi, esito, prima);
     const auto scritto = platform::replace_file(percorso, testo, platform::Durability::ordinary);
@@ -201,6 +204,11 @@ platform::Result<> togli_manifesto(const std::string& percorso_figure) {
     const auto c = platform::kind_at(percorso);
     if (!c) return c.error();
     if (*c == platform::Kind::absent) return {};
+    // What is not a file the program could have written stays as it is.
+    if (*c == platform::Kind::folder || *c == platform::Kind::other) {
+        return platform::Error{percorso, platform::not_regular_text,
+                               platform::ErrorCode::not_regular};
+    }
     return platform::remove_file(percorso);
 }
 

@@ -10,6 +10,7 @@
 #include "batch/stato_uscita.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace ftes::reports {
 
@@ -74,14 +75,20 @@ std::optional<double> finito(std::string_view testo) {
 }  // namespace
 
 std::string etichetta(std::string_view testo) {
+    // A label's value is UTF-8 text: every letter of the name kept, a quote and a backslash
+    // escaped, a control character or a byte that is no UTF-8 as '_'.
     std::string e;
-    for (const char c : testo) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            (e += '\\') += c;
+    while (!testo.empty()) {
+        const auto c = platform::decode_utf8(testo);
+        const std::size_t lunghezza = c ? c->length : 1;
+        if (!c || c->code < 0x20 || c->code == 0x7F) {
+            e += '_';
+        } else if (c->code == '"' || c->code == '\\') {
+            (e += '\\') += static_cast<char>(c->code);
         } else {
-            e += u >= 32 && u < 127 ? c : '_';
+            e.append(testo.substr(0, lunghezza));
         }
+        testo.remove_prefix(lunghezza);
     }
     return e;
 }
@@ -95,11 +102,11 @@ std::string testo_metriche(const MetricheCorsa& corsa, const EsitoCorsa& esito) 
     s.serie(numero(corsa.durata));
     std::string stati = "Exit status of the last run:";
     for (const batch::Significato& m : batch::significati) {
-        ((stati += ' ') += std::to_string(m.stato) += ' ') += m.breve;
+        ((stati += ' ') += std::to_string(batch::codice(m.stato)) += ' ') += m.breve;
         stati += m.stato == batch::significati.back().stato ? '.' : ',';
     }
     s.metrica("ftes_charts_last_run_exit_status", stati);
-    s.serie(intero(corsa.stato));
+    s.serie(intero(batch::codice(corsa.stato)));
     s.metrica("ftes_charts_last_success_timestamp_seconds",
               "When the last run that published every chart ended.");
     if (corsa.ultimo_successo) s.serie(numero(*corsa.ultimo_successo));
@@ -201,11 +208,11 @@ std::string figure_precedenti(std::string_view testo) {
     return tenute;
 }
 
-bool corsa_riuscita(int stato, const EsitoCorsa& esito) {
+bool corsa_riuscita(batch::StatoUscita stato, const EsitoCorsa& esito) {
     // Status 3 published every chart too, its unreadable inputs told apart; a run that
     // recognised no station published empty charts, and is no success.
-    return stato == batch::uscita_riuscita ||
-           (stato == batch::uscita_illeggibili && !esito.senza_stazione);
+    return stato == batch::StatoUscita::riuscita ||
+           (stato == batch::StatoUscita::illeggibili && !esito.senza_stazione);
 }
 
 platform::Result<std::vector<platform::Note>> scrivi_metriche(const std::string& percorso,

@@ -19,7 +19,7 @@ struct MetricheCorsa {
     std::string stazione;  // the station label of every series
     double fine = 0;       // when the run ended, seconds since 1970 (UTC)
     double durata = 0;     // how long it took, seconds
-    int stato = 0;         // its exit status
+    batch::StatoUscita stato = batch::StatoUscita::riuscita;  // its exit status
     // The last run that published every chart: this one when it did, otherwise the one the
     // previous file told of (nothing when none is known).
     std::optional<double> ultimo_successo;
@@ -51,7 +51,7 @@ platform::Result<std::vector<platform::Note>> scrivi_metriche(const std::string&
 
 // Whether a run published every chart and recognised its station, which is what the last
 // success tells: status 0, or status 3 with every chart published from a station recognised.
-bool corsa_riuscita(int stato, const batch::EsitoCorsa& esito);
+bool corsa_riuscita(batch::StatoUscita stato, const batch::EsitoCorsa& esito);
 
 // The station's name as a label value: printable ASCII only, quotes and backslashes escaped.
 std::string etichetta(std::string_view testo);

@@ -130,10 +130,10 @@ std::string riga_inizio(std::string_view versione, std::string_view ora,
     return testo += fine_riga;
 }
 
-std::string testo_corsa(std::string_view versione, std::string_view ora, int stato,
+std::string testo_corsa(std::string_view versione, std::string_view ora, batch::StatoUscita stato,
                         std::string_view righe, std::string_view fine_riga, std::string_view fine) {
     std::string testo = std::string(inizio_corsa) + std::string(versione) + " " + std::string(ora) +
-                        ": exit status " + std::to_string(stato) + " (" +
+                        ": exit status " + std::to_string(batch::codice(stato)) + " (" +
                         std::string(batch::significato_uscita(stato)) + ")";
     if (!fine.empty()) (testo += ", ended ") += fine;
     testo += fine_riga;

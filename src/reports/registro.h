@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/stato_uscita.h"
 #include "platform/error.h"
 
 namespace ftes::reports {
@@ -32,7 +33,7 @@ std::string riga_inizio(std::string_view versione, std::string_view ora,
 // A run's report: "== ftes-charts <version> <start>: exit status N (<meaning>), ended <end>"
 // then its lines (each ended by '\n'), every line ended by fine_riga. The start names the run
 // as its start line did; the end is when the report was made.
-std::string testo_corsa(std::string_view versione, std::string_view ora, int stato,
+std::string testo_corsa(std::string_view versione, std::string_view ora, batch::StatoUscita stato,
                         std::string_view righe, std::string_view fine_riga,
                         std::string_view fine = {});
 

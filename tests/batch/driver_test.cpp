@@ -24,7 +24,7 @@ std::pair<std::string, int> esegui_in(const test::CartellaTemporanea& dir, year_
     reports::Diagnostica diagnostica(in_uscita, in_uscita);
     Form1 form(oggi, diagnostica, {});
     form.caricamento_form();
-    return {uscita, stato_uscita(form.esito())};
+    return {uscita, codice(stato_uscita(form.esito()))};
 }
 
 TEST(Driver, RunsTheSixSlotsInOrderWithEachSlotsMonthKeyDateAndNumber) {

@@ -201,12 +201,6 @@ TEST_F(Stazione, TheLogKeepsEachRunsReportWithinItsBoundAndNeverChangesTheRun) {
     EXPECT_NE(test::leggi_file(log).find("exit status 1 (a chart or its archive copy not written)"),
               std::string::npos);
     fs::create_directory(archivio());
-    fs::create_directory(dir.percorso() / "folder.log");
-    const test::Esito cartella =
-        esegui(dir.percorso(), "--date 2025-01-05 --verbose --log folder.log");
-    EXPECT_EQ(cartella.stato, 0);
-    EXPECT_NE(cartella.err.find("ftes-charts: log: folder.log: cannot write: "), std::string::npos)
-        << cartella.err;
 }
 
 #ifndef _WIN32
@@ -226,20 +220,42 @@ TEST_F(Stazione, TheLogIsNeverReadOrWrittenThroughALink) {
     EXPECT_NE(e.err.find("a link stood there; it was not followed"), std::string::npos) << e.err;
 }
 
-TEST_F(Stazione, ALogThatIsAPipeOrCannotBeReplacedNeverHangsTheRunAndKeepsItsBound) {
-    // A pipe at the log's name, with nobody reading it: refused at once, and said.
+TEST_F(Stazione, AFileTheOperatorNamesWhereNoFileCanBeIsRefusedAndStaysAsItIs) {
+    // A pipe (as /dev/null or /dev/full would be, to root) or a folder where --log or --metrics
+    // would write: the run is refused before it writes anything, and the pipe or folder stays.
+    const fs::path tubo = dir.percorso() / "station.pipe";
+    ASSERT_EQ(::mkfifo(tubo.c_str(), 0644), 0);
+    fs::create_directory(dir.percorso() / "folder.prom");
+    for (const auto& [opzione, nome] :
+         {std::pair{"--log", "station.pipe"}, std::pair{"--metrics", "station.pipe"},
+          std::pair{"--log", "folder.prom"}, std::pair{"--metrics", "folder.prom"}}) {
+        const test::Esito e =
+            test::esegui_programma(FTES_BINARY, {"--date", "2025-01-05", opzione, nome},
+                                   dir.percorso(), {}, std::chrono::seconds(30));
+        EXPECT_FALSE(e.interrotto);
+        EXPECT_EQ(e.stato, 2) << opzione << " " << nome << e.err;
+        EXPECT_TRUE(e.err.starts_with(std::string("ftes-charts: ") + opzione + " " + nome +
+                                      ": not a regular file (a folder, device or pipe); nothing "
+                                      "written\n"))
+            << e.err;
+        EXPECT_TRUE(pubblicati().empty()) << opzione << " " << nome;
+    }
+    EXPECT_TRUE(fs::is_fifo(tubo));
+    EXPECT_TRUE(fs::is_directory(dir.percorso() / "folder.prom"));
+    // The same at the manifest's own name: a pipe there is no manifest to replace or remove.
+    ::unlink(tubo.c_str());
+    ASSERT_EQ(::mkfifo((web() / "plotftEs.json").c_str(), 0644), 0);
+    for (const char* manifesto : {"--manifest", ""}) {
+        const test::Esito e = esegui(dir.percorso(), std::string("--date 2025-01-05 ") + manifesto);
+        EXPECT_EQ(e.stato, 1) << manifesto << e.err;
+        EXPECT_NE(e.err.find("plotftEs.json: "), std::string::npos) << e.err;
+        EXPECT_NE(e.err.find("not a regular file"), std::string::npos) << e.err;
+        EXPECT_TRUE(fs::is_fifo(web() / "plotftEs.json")) << manifesto;
+    }
+}
+
+TEST_F(Stazione, ALogThatCannotBeReplacedKeepsItsBound) {
     const fs::path log = dir.percorso() / "station.log";
-    ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
-    const test::Esito tubo =
-        test::esegui_programma(FTES_BINARY, {"--date", "2025-01-05", "--log", "station.log"},
-                               dir.percorso(), {}, std::chrono::seconds(30));
-    EXPECT_FALSE(tubo.interrotto);
-    EXPECT_EQ(tubo.stato, 0);
-    EXPECT_NE(tubo.err.find("ftes-charts: log: station.log: cannot write: not a regular file"),
-              std::string::npos)
-        << tubo.err;
-    EXPECT_EQ(pubblicati().size(), 12u);
-    fs::remove(log);
 
     // A log past its bound in a folder that takes no new file (its replacement cannot take the
     // log's name): cut down in place, silently.

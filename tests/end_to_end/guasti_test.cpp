@@ -268,10 +268,10 @@ TEST_F(Guasti, AManifestThatCanNeitherBeWrittenNorRemovedFailsTheRun) {
     EXPECT_EQ(e.stato, 1);
     EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
     EXPECT_NE(e.err.find("ftes-charts: manifest: " + test::nativo("web/plotftEs.json") +
-                         ": cannot write: "),
+                         ": cannot write: not a regular file"),
               std::string::npos)
         << e.err;
-    EXPECT_NE(e.err.find("; nor remove the old one: "), std::string::npos) << e.err;
+    EXPECT_TRUE(fs::exists(web() / "plotftEs.json" / "x"));
     // Without --manifest, a run removes the manifest an earlier run left: it tells of other
     // charts now.
     fs::remove_all(web() / "plotftEs.json");

@@ -38,7 +38,7 @@ TEST(Diagnostics, TextFromFilesShowsNoControlCharacters) {
     EXPECT_EQ(testo_stampabile(std::string(5000, 'x')).size(), 1000u);
 
     std::string uscita;
-    Diagnostica(in(uscita), {}).segnala("station", "data/\x1B[31mx", "first line \"\x9B\"");
+    Diagnostica(in(uscita), {}).racconta("station", "data/\x1B[31mx", "first line \"\x9B\"");
     EXPECT_EQ(uscita, "ftes-charts: station: data/?[31mx: first line \"?\"\n");
 }
 
@@ -110,7 +110,7 @@ TEST(Diagnostics, ARunThatFailsSaysWhyInOneLineWithOrWithoutVerbose) {
     rotta.perche = "current GIF: cannot create a file in the target folder (x)";
     d.figura(figura(Copia::scritta), false);
     d.figura(rotta, false);
-    d.concludi(uscita_non_pubblicata, esito);
+    d.concludi(StatoUscita::non_pubblicata, esito);
     EXPECT_EQ(errori,
               "ftes-charts: 1 of 6 charts not published or not archived; the first: 05/01/2025 "
               "plotftEs6.gif: 3 values, 2 no-layer, forecast drawn, not published (current GIF: "
@@ -122,7 +122,7 @@ TEST(Diagnostics, ARunThatFailsSaysWhyInOneLineWithOrWithoutVerbose) {
     d3.avviso({Avviso::Genere::illeggibile, "observed values", {"data/a", "cannot read: EIO"}});
     esito.pubblicate = 6;
     esito.illeggibili = 2;
-    d3.concludi(uscita_illeggibili, esito);
+    d3.concludi(StatoUscita::illeggibili, esito);
     EXPECT_EQ(illeggibili,
               "ftes-charts: every chart published, but 2 input files there could not be read; "
               "observed values: data/a: cannot read: EIO\n");
@@ -131,8 +131,8 @@ TEST(Diagnostics, ARunThatFailsSaysWhyInOneLineWithOrWithoutVerbose) {
     std::string fermata;
     Diagnostica d4({}, in(fermata));
     d4.avviso({Avviso::Genere::arresto, "run lock", {"base/.ftes-charts.lock", "kept"}});
-    d4.concludi(uscita_turno_negato, esito);
-    d4.concludi(uscita_riuscita, esito);
+    d4.concludi(StatoUscita::turno_negato, esito);
+    d4.concludi(StatoUscita::riuscita, esito);
     EXPECT_EQ(fermata, "ftes-charts: run lock: base/.ftes-charts.lock: kept\n");
 }
 

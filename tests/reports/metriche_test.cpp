@@ -24,7 +24,7 @@ TEST(Metrics, EverySeriesLabelledWithTheStationAndChartsWithTheirSlotOnly) {
     corsa.stazione = "rome";
     corsa.fine = 1736100000.25;
     corsa.durata = 0.031;
-    corsa.stato = 3;
+    corsa.stato = batch::StatoUscita::illeggibili;
     corsa.ultimo_successo = 1736000000;
     EsitoCorsa esito;
     esito.attese = esito.pubblicate = 6;
@@ -78,13 +78,13 @@ TEST(Metrics, TheLastSuccessIsCarriedOverOnlyWhenItIsAPastTime) {
     }
     EsitoCorsa con_stazione, senza_stazione;
     senza_stazione.senza_stazione = true;
-    EXPECT_TRUE(corsa_riuscita(0, con_stazione));
+    EXPECT_TRUE(corsa_riuscita(batch::StatoUscita::riuscita, con_stazione));
     // Every chart published; unreadable inputs alert apart.
-    EXPECT_TRUE(corsa_riuscita(3, con_stazione));
+    EXPECT_TRUE(corsa_riuscita(batch::StatoUscita::illeggibili, con_stazione));
     // Empty charts of a data folder without the station's files are no success.
-    EXPECT_FALSE(corsa_riuscita(3, senza_stazione));
-    EXPECT_FALSE(corsa_riuscita(1, con_stazione));
-    EXPECT_FALSE(corsa_riuscita(4, con_stazione));
+    EXPECT_FALSE(corsa_riuscita(batch::StatoUscita::illeggibili, senza_stazione));
+    EXPECT_FALSE(corsa_riuscita(batch::StatoUscita::non_pubblicata, con_stazione));
+    EXPECT_FALSE(corsa_riuscita(batch::StatoUscita::turno_negato, con_stazione));
 }
 
 TEST(Metrics, ARunRefusedItsTurnKeepsTheChartsFiguresOfTheRunBefore) {
@@ -105,7 +105,7 @@ TEST(Metrics, ARunRefusedItsTurnKeepsTheChartsFiguresOfTheRunBefore) {
               "ftes_charts_charts_published{station=\"rome\"} 5\n");
     MetricheCorsa corsa;
     corsa.stazione = "rome";
-    corsa.stato = uscita_turno_negato;
+    corsa.stato = StatoUscita::turno_negato;
     EsitoCorsa negato;
     negato.arresto = Arresto::turno_negato;
     const std::string testo = testo_metriche(corsa, negato);

@@ -15,10 +15,11 @@ namespace {
 using namespace ftes::batch;
 
 TEST(Log, ARunsReportIsItsHeaderThenItsLinesWithTheSystemsLineEnds) {
-    EXPECT_EQ(testo_corsa("1.3.0", "2025-01-06T00:10:02+01:00", 3, "a\nb\n", "\r\n"),
+    EXPECT_EQ(testo_corsa("1.3.0", "2025-01-06T00:10:02+01:00", StatoUscita::illeggibili, "a\nb\n",
+                          "\r\n"),
               "== ftes-charts 1.3.0 2025-01-06T00:10:02+01:00: exit status 3 (every chart "
               "published, but an input file could not be read)\r\na\r\nb\r\n");
-    EXPECT_EQ(testo_corsa("1.3.0", "t", 0, "", "\n"),
+    EXPECT_EQ(testo_corsa("1.3.0", "t", StatoUscita::riuscita, "", "\n"),
               "== ftes-charts 1.3.0 t: exit status 0 (every chart published)\n");
 }
 
