@@ -143,7 +143,7 @@ std::string esempio_senza_separatore(const std::string& cartella, const RigaCart
         return "the forecast would be read as " +
                curves::nome_file_previsione(cartella, oggi.year() / oggi.month()) +
                " and the archive copy written as " + archivio::cartella_archivio(cartella) +
-               archivio::nome_copia(oggi);
+               archivio::nome_file(oggi, archivio::FileGiorno::copia);
     }
     if (rc.campo == &Cartelle::percorso_dati) {
         // The folder the operator meant, with its separator, may tell the station's names.

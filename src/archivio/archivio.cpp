@@ -47,7 +47,7 @@ bool prima_di(year_month_day a, year_month_day b) {
 
 platform::Result<std::vector<VoceArchivio>> leggi_voci(const std::string& cartella,
                                                        year_month mese) {
-    const std::string percorso = cartella + nome_indice(mese);
+    const std::string percorso = cartella + nome_file(mese, FileMese::indice);
     const auto letto = platform::read_whole_file(percorso, max_indice, platform::Links::refuse);
     if (!letto) return letto.error();
     auto voci = leggi_indice(platform::as_text(*letto), mese);
@@ -100,27 +100,17 @@ platform::Result<> Archivio::apri() {
     // stopped run left half written and which months it left to draw again.
     std::map<year_month, std::uint32_t> copie;
     std::set<year_month> indici;
-    std::vector<year_month_day> giornali;
+    std::vector<year_month_day> giornali, dimentiche;
     const auto spazzata = platform::sweep_temporaries(cartella_, [&](std::string_view nome) {
         if (e_avanzo(nome)) return true;
         const auto n = leggi_nome(nome);
         if (!n) return false;
-        switch (n->tipo) {
-            case NomeArchivio::Tipo::copia:
-                copie[n->mese] |= bit_giorno(n->giorno);
-                break;
-            case NomeArchivio::Tipo::indice:
-                indici.insert(n->mese);
-                break;
-            case NomeArchivio::Tipo::giornale:
-                giornali.push_back(n->giorno);
-                break;
-            case NomeArchivio::Tipo::da_ridisegnare:
-                segnati_.insert(n->mese);
-                break;
-            default:
-                break;
-        }
+        using Tipo = NomeArchivio::Tipo;
+        if (n->tipo == Tipo::copia) copie[n->mese] |= bit_giorno(n->giorno);
+        if (n->tipo == Tipo::indice) indici.insert(n->mese);
+        if (n->tipo == Tipo::giornale) giornali.push_back(n->giorno);
+        if (n->tipo == Tipo::da_ridisegnare) segnati_.insert(n->mese);
+        if (n->tipo == Tipo::dimentica) dimentiche.push_back(n->giorno);
         return false;
     });
     if (!spazzata) return platform::Error{cartella_, spazzata.error().text, spazzata.error().code};
@@ -138,6 +128,10 @@ platform::Result<> Archivio::apri() {
     // index may name copies that are gone are read while the listing is fresh.
     std::sort(giornali.begin(), giornali.end(), prima_di);
     for (const year_month_day giorno : giornali) completa_giornale(giorno);
+    // A retention a stopped run left is finished, the latest taking the others with it.
+    if (!dimentiche.empty()) {
+        (void)dimentica_prima(*std::max_element(dimentiche.begin(), dimentiche.end(), prima_di));
+    }
     for (const year_month ym : indici_) {
         const unsigned giorni = static_cast<unsigned>((ym / last).day());
         const std::uint32_t tutti = (std::uint32_t{1} << giorni) - 1;
@@ -164,22 +158,23 @@ std::vector<VoceArchivio> Archivio::ricostruisci(year_month ym) {
     const unsigned giorni = static_cast<unsigned>((ym / last).day());
     for (unsigned g = 1; g <= giorni; ++g) {
         const year_month_day giorno = ym / day{g};
-        const std::string copia = cartella_ + nome_copia(giorno);
+        const std::string copia = cartella_ + nome_file(giorno, FileGiorno::copia);
         const auto tipo = platform::kind_at(copia);
         if (!tipo || *tipo != platform::Kind::regular) continue;
         // What the copy shows is what the table beside it says; a copy without one stays
         // unknown, and is replaced only by a chart with observations.
-        const auto csv = platform::read_whole_file(cartella_ + nome_tabella(giorno), max_tabella,
-                                                   platform::Links::refuse);
+        const auto csv =
+            platform::read_whole_file(cartella_ + nome_file(giorno, FileGiorno::tabella),
+                                      max_tabella, platform::Links::refuse);
         if (!csv) continue;
         const auto righe = curves::leggi_tabella_giorno(platform::as_text(*csv));
         if (!righe) continue;
         const curves::ContenutoTabella contenuto = curves::contenuto_tabella(*righe);
         const auto quando = platform::modification_time(copia);
-        voci.push_back({giorno, nome_copia(giorno),
+        voci.push_back({giorno, nome_file(giorno, FileGiorno::copia),
                         quando ? platform::local_timestamp(*quando) : std::string(),
                         contenuto.valori, contenuto.assenze, 0, contenuto.previsione,
-                        nome_tabella(giorno)});
+                        nome_file(giorno, FileGiorno::tabella)});
     }
     return voci;
 }
@@ -189,7 +184,7 @@ const std::vector<VoceArchivio>& Archivio::voci(year_month ym) {
     // A backfill goes through the months in order: the ones before the last two are done with.
     while (mesi_.size() >= 2) mesi_.erase(mesi_.begin());
     // The month is read whole before it is held: a failure on the way holds nothing of it.
-    const std::string percorso = cartella_ + nome_indice(ym);
+    const std::string percorso = cartella_ + nome_file(ym, FileMese::indice);
     std::vector<VoceArchivio> lette;
     const auto letto = platform::read_whole_file(percorso, max_indice, platform::Links::refuse);
     std::optional<platform::Error> perche;
@@ -240,7 +235,7 @@ const std::vector<VoceArchivio>& Archivio::voci(year_month ym) {
 }
 
 platform::Result<> Archivio::scrivi_indice(year_month ym, const std::vector<VoceArchivio>& voci) {
-    const std::string percorso = cartella_ + nome_indice(ym);
+    const std::string percorso = cartella_ + nome_file(ym, FileMese::indice);
     const auto scritto =
         platform::replace_file(percorso, testo_indice(ym, voci), platform::Durability::flushed);
     if (!scritto) return scritto.error();
@@ -278,7 +273,7 @@ platform::Result<> Archivio::metti_voce(year_month_day giorno,
 platform::Result<> Archivio::segna(year_month mese) {
     if (segnati_.count(mese) > 0) return {};
     // An empty file; one that is there already (another run's) marks the month as well.
-    const std::string percorso = cartella_ + nome_da_ridisegnare(mese);
+    const std::string percorso = cartella_ + nome_file(mese, FileMese::da_ridisegnare);
     if (auto fatto = platform::create_new_file(percorso, {}); !fatto) {
         const auto c = platform::kind_at(percorso);
         if (!c || *c != platform::Kind::regular) return fatto.error();
@@ -289,7 +284,7 @@ platform::Result<> Archivio::segna(year_month mese) {
 
 void Archivio::togli_segno(year_month mese) {
     if (segnati_.erase(mese) == 0) return;
-    const std::string percorso = cartella_ + nome_da_ridisegnare(mese);
+    const std::string percorso = cartella_ + nome_file(mese, FileMese::da_ridisegnare);
     if (auto tolto = platform::remove_file(percorso); !tolto && !tolto.error().absent()) {
         di(Racconto::Peso::nota, "month chart", percorso, "cannot remove: " + tolto.error().text);
     }
@@ -300,7 +295,7 @@ std::vector<year_month> Archivio::mesi_da_ridisegnare() const {
 }
 
 void Archivio::completa_giornale(year_month_day giorno) {
-    const std::string percorso = cartella_ + nome_giornale(giorno);
+    const std::string percorso = cartella_ + nome_file(giorno, FileGiorno::giornale);
     const std::string detto = platform::display_date(giorno);
     const auto non_fatto = [&](const std::string& perche) {
         di(Racconto::Peso::guasto, "archive journal", percorso,
@@ -315,8 +310,8 @@ void Archivio::completa_giornale(year_month_day giorno) {
     // The journal tells only of its own day's files, by their own names: a journal that names
     // others was not written by this program, and nothing it names is touched.
     const auto suo = [&](const VoceArchivio& v) {
-        return v.giorno == giorno && v.file == nome_copia(giorno) &&
-               (v.tabella.empty() || v.tabella == nome_tabella(giorno));
+        return v.giorno == giorno && v.file == nome_file(giorno, FileGiorno::copia) &&
+               (v.tabella.empty() || v.tabella == nome_file(giorno, FileGiorno::tabella));
     };
     if (!suo(g->nuova) || (g->vecchia && !suo(*g->vecchia))) {
         return non_fatto("cannot read: a journal that names other files than its day's");
@@ -327,14 +322,14 @@ void Archivio::completa_giornale(year_month_day giorno) {
     // The new copy in place: the table and the entry are made to match it. Otherwise the copy
     // is the old one, with its old table, and its entry is put back as it was; with no copy
     // there (the days were forgotten since), no entry.
-    const std::string copia = cartella_ + nome_copia(giorno);
+    const std::string copia = cartella_ + nome_file(giorno, FileGiorno::copia);
     const auto gif = platform::read_whole_file(
         copia, std::size_t{esportazione::Wpdlx::max_side} * esportazione::Wpdlx::max_side,
         platform::Links::refuse);
     const bool nuova = gif && gif->size() == g->byte_gif && impronta(*gif) == g->impronta_gif;
     const bool copia_li = gif || !gif.error().absent();
     if (nuova) {
-        const std::string csv = cartella_ + nome_tabella(giorno);
+        const std::string csv = cartella_ + nome_file(giorno, FileGiorno::tabella);
         if (auto scritta = platform::replace_file(csv, g->tabella, platform::Durability::ordinary);
             !scritta) {
             return non_fatto("cannot write " + csv + ": " + scritta.error().text);

@@ -169,6 +169,8 @@ class Archivio {
         int voci = 0;
     };
     std::optional<Dimenticati> dimentica_prima(std::chrono::year_month_day prima);
+    // What the retention removed in this run, also where it finished a stopped one's.
+    const Dimenticati& dimenticati() const { return dimenticati_; }
 
   private:
     // A month of the index: read whole when first needed since the turn was taken, or made
@@ -203,6 +205,7 @@ class Archivio {
     std::set<std::chrono::year_month> indici_;       // the months the listing found an index of
     std::set<std::chrono::year_month> illeggibili_;  // indexes found unreadable in this run
     std::set<std::chrono::year_month> segnati_;      // months marked to be drawn again
+    Dimenticati dimenticati_;
 };
 
 }  // namespace ftes::archivio

@@ -19,7 +19,7 @@ std::optional<VoceArchivio> Archivio::voce(std::chrono::year_month_day giorno) {
 }
 
 CopiaFatta Archivio::pubblica(const GiornoDisegnato& d, bool sostituisci) {
-    const std::string copia = cartella_ + nome_copia(d.giorno);
+    const std::string copia = cartella_ + nome_file(d.giorno, FileGiorno::copia);
     const auto tipo = platform::kind_at(copia);
     if (!tipo) {
         return {Copia::non_scritta,
@@ -47,9 +47,9 @@ CopiaFatta Archivio::pubblica(const GiornoDisegnato& d, bool sostituisci) {
 CopiaFatta Archivio::scrivi_copia(const GiornoDisegnato& d, bool presente, bool sostituisci,
                                   const std::optional<VoceArchivio>& vecchia) {
     CopiaFatta fatta;
-    const std::string copia = cartella_ + nome_copia(d.giorno);
-    const std::string csv = cartella_ + nome_tabella(d.giorno);
-    const std::string giornale = cartella_ + nome_giornale(d.giorno);
+    const std::string copia = cartella_ + nome_file(d.giorno, FileGiorno::copia);
+    const std::string csv = cartella_ + nome_file(d.giorno, FileGiorno::tabella);
+    const std::string giornale = cartella_ + nome_file(d.giorno, FileGiorno::giornale);
     const auto fallisce = [&](std::string passo, platform::Error errore) {
         fatta.guasto = Guasto{std::move(passo), std::move(errore)};
         return fatta;
@@ -74,13 +74,13 @@ CopiaFatta Archivio::scrivi_copia(const GiornoDisegnato& d, bool presente, bool 
         return senza_cartella("archive journal", segnato.error());
     }
     const VoceArchivio nuova{d.giorno,
-                             nome_copia(d.giorno),
+                             nome_file(d.giorno, FileGiorno::copia),
                              platform::local_timestamp(),
                              d.disegno.valori,
                              d.disegno.assenze,
                              d.disegno.illeggibili,
                              d.disegno.previsione,
-                             nome_tabella(d.giorno)};
+                             nome_file(d.giorno, FileGiorno::tabella)};
     const Giornale g{d.giorno, impronta(*gif), gif->size(), std::string(d.tabella), nuova, vecchia};
     if (auto scritto =
             platform::replace_file(giornale, testo_giornale(g), platform::Durability::ordinary);

@@ -38,6 +38,8 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
                 // The charts of the months wholly forgotten go with them.
                 if (n->mese < mese_prima) mesi.insert(n->mese);
                 break;
+            case Tipo::dimentica:
+                break;
         }
         return false;
     });
@@ -45,8 +47,15 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
         di(Racconto::Peso::guasto, "forget", cartella_, "cannot list: " + elenco.error().text);
         return std::nullopt;
     }
-    // Each month changed is marked first, so that a stop at any point leaves it for the next
-    // run to draw again, or to take away.
+    // The retention is written down first, for the next run of any kind to finish after a stop
+    // at any point, and each month changed is marked, for it to draw again or to take away.
+    const std::string giornale = cartella_ + nome_dimentica(prima);
+    if (auto scritto = platform::create_new_file(giornale, {});
+        !scritto && scritto.error().code != platform::ErrorCode::exists) {
+        di(Racconto::Peso::guasto, "forget", giornale,
+           "cannot write: " + scritto.error().text + "; nothing removed");
+        return std::nullopt;
+    }
     for (const year_month m : mesi) {
         if (auto segnato = segna(m); !segnato) {
             di(Racconto::Peso::guasto, "forget", segnato.error().path,
@@ -62,7 +71,7 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
         std::erase_if(restano,
                       [&](const VoceArchivio& v) { return sys_days{v.giorno} < sys_days{prima}; });
         fatti.voci += static_cast<int>(prime - restano.size());
-        const std::string percorso = cartella_ + nome_indice(m);
+        const std::string percorso = cartella_ + nome_file(m, FileMese::indice);
         platform::Result<> scritto;
         if (restano.empty()) {
             mesi_.erase(m);
@@ -82,15 +91,25 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
     std::set<year_month_day,
              decltype([](year_month_day a, year_month_day b) { return sys_days{a} < sys_days{b}; })>
         giorni;
+    bool tutto = true;
     for (const auto& [nome, n] : file_giorni) {
         if (auto tolto = platform::remove_file(cartella_ + nome); !tolto) {
+            tutto = false;
             di(Racconto::Peso::guasto, "forget", cartella_ + nome,
                "cannot remove: " + tolto.error().text);
         } else if (n.tipo != NomeArchivio::Tipo::giornale) {
             giorni.insert(n.giorno);
         }
     }
+    // Whatever could not go is left to the next run, with the retention's journal.
+    if (tutto) {
+        if (auto tolto = platform::remove_file(giornale); !tolto) {
+            di(Racconto::Peso::nota, "forget", giornale, "cannot remove: " + tolto.error().text);
+        }
+    }
     fatti.giorni = static_cast<int>(giorni.size());
+    dimenticati_.giorni += fatti.giorni;
+    dimenticati_.voci += fatti.voci;
     di(Racconto::Peso::nota, "forget", cartella_,
        std::to_string(fatti.giorni) + (fatti.giorni == 1 ? " day" : " days") + " before " +
            platform::iso_date(prima) + " removed, with " + std::to_string(fatti.voci) +

@@ -21,17 +21,17 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
     using namespace std::chrono;
     EsitoMese esito;
     esito.mese = mese;
-    const std::string gif = cartella_ + nome_grafico_mese(mese);
-    const std::string csv = cartella_ + nome_tabella_mese(mese);
+    const std::string gif = cartella_ + nome_file(mese, FileMese::grafico);
+    const std::string csv = cartella_ + nome_file(mese, FileMese::tabella);
     // As the run's summary names it: within the base folder.
-    const std::string detto_gif = cartella_archivio("") + nome_grafico_mese(mese);
+    const std::string detto_gif = cartella_archivio("") + nome_file(mese, FileMese::grafico);
     // The month's record: the table of each of its days that has one (a run of an earlier
     // --date may have charted days after this run's today: they are the month's too).
     curves::RaccoltaMese raccolta;
     const auto ultimo = static_cast<unsigned>((mese / last).day());
     for (unsigned d = 1; d <= ultimo; ++d) {
         const year_month_day giorno = mese / day{d};
-        const std::string tabella = cartella_ + nome_tabella(giorno);
+        const std::string tabella = cartella_ + nome_file(giorno, FileGiorno::tabella);
         const auto letta =
             platform::read_whole_file(tabella, max_tabella_giorno, platform::Links::refuse);
         if (!letta && letta.error().absent()) continue;

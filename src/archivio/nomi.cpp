@@ -45,6 +45,7 @@ std::optional<year_month> mese_a(std::string_view nome, std::size_t da) {
 
 constexpr std::string_view fine_giornale = ".journal";
 constexpr std::string_view fine_ridisegno = ".redraw";
+constexpr std::string_view inizio_dimentica = ".forget-before-";
 
 }  // namespace
 
@@ -63,18 +64,6 @@ std::string nome_giorno(year_month_day giorno) {
     return nome;
 }
 
-std::string nome_copia(year_month_day giorno) {
-    return nome_giorno(giorno) + ".gif";
-}
-
-std::string nome_tabella(year_month_day giorno) {
-    return nome_giorno(giorno) + ".csv";
-}
-
-std::string nome_giornale(year_month_day giorno) {
-    return "." + nome_giorno(giorno) + std::string(fine_giornale);
-}
-
 std::string nome_mese(year_month mese) {
     char nome[16];
     std::snprintf(nome, sizeof nome, "%04d-%02u", static_cast<int>(mese.year()),
@@ -82,20 +71,34 @@ std::string nome_mese(year_month mese) {
     return nome;
 }
 
-std::string nome_indice(year_month mese) {
-    return nome_mese(mese) + ".json";
+std::string nome_file(year_month_day giorno, FileGiorno file) {
+    switch (file) {
+        case FileGiorno::copia:
+            return nome_giorno(giorno) + ".gif";
+        case FileGiorno::tabella:
+            return nome_giorno(giorno) + ".csv";
+        case FileGiorno::giornale:
+            break;
+    }
+    return "." + nome_giorno(giorno) + std::string(fine_giornale);
 }
 
-std::string nome_grafico_mese(year_month mese) {
-    return nome_mese(mese) + ".gif";
-}
-
-std::string nome_tabella_mese(year_month mese) {
-    return nome_mese(mese) + ".csv";
-}
-
-std::string nome_da_ridisegnare(year_month mese) {
+std::string nome_file(year_month mese, FileMese file) {
+    switch (file) {
+        case FileMese::indice:
+            return nome_mese(mese) + ".json";
+        case FileMese::grafico:
+            return nome_mese(mese) + ".gif";
+        case FileMese::tabella:
+            return nome_mese(mese) + ".csv";
+        case FileMese::da_ridisegnare:
+            break;
+    }
     return "." + nome_mese(mese) + std::string(fine_ridisegno);
+}
+
+std::string nome_dimentica(year_month_day prima) {
+    return std::string(inizio_dimentica) + platform::iso_date(prima);
 }
 
 std::optional<NomeArchivio> leggi_nome(std::string_view nome) {
@@ -126,6 +129,11 @@ std::optional<NomeArchivio> leggi_nome(std::string_view nome) {
     if (nome.size() == 1 + 7 + fine_ridisegno.size() && nome.starts_with('.') &&
         nome.ends_with(fine_ridisegno)) {
         if (const auto m = mese_a(nome, 1)) return del_mese(Tipo::da_ridisegnare, *m);
+        return std::nullopt;
+    }
+    if (nome.starts_with(inizio_dimentica)) {
+        nome.remove_prefix(inizio_dimentica.size());
+        if (const auto g = platform::parse_iso_date(nome)) return del_giorno(Tipo::dimentica, *g);
     }
     return std::nullopt;
 }
@@ -134,7 +142,8 @@ bool e_avanzo(std::string_view nome) {
     const auto bersaglio = platform::target_of_temporary(nome);
     if (!bersaglio) return false;
     const auto n = leggi_nome(*bersaglio);
-    return n && n->tipo != NomeArchivio::Tipo::da_ridisegnare;
+    return n && n->tipo != NomeArchivio::Tipo::da_ridisegnare &&
+           n->tipo != NomeArchivio::Tipo::dimentica;
 }
 
 }  // namespace ftes::archivio

@@ -20,21 +20,20 @@ std::string indirizzo_archivio();
 
 // A day in the archive: its year and its day of the year, yyyyddd ("2025005").
 std::string nome_giorno(std::chrono::year_month_day giorno);
-// The day's archive copy "yyyyddd.gif", the table of its values "yyyyddd.csv", and the journal
-// of its copy while a run writes it, ".yyyyddd.journal".
-std::string nome_copia(std::chrono::year_month_day giorno);
-std::string nome_tabella(std::chrono::year_month_day giorno);
-std::string nome_giornale(std::chrono::year_month_day giorno);
-
 // A month in the archive: "yyyy-mm" ("2025-01").
 std::string nome_mese(std::chrono::year_month mese);
-// The month's index "yyyy-mm.json", its chart against its forecast "yyyy-mm.gif" and that
-// chart's table "yyyy-mm.csv"; ".yyyy-mm.redraw" while its chart and table are to be drawn
+
+// A day's files: its archive copy "yyyyddd.gif", the table of its values "yyyyddd.csv", and the
+// journal of its copy while a run writes it, ".yyyyddd.journal".
+enum class FileGiorno { copia, tabella, giornale };
+std::string nome_file(std::chrono::year_month_day giorno, FileGiorno file);
+// A month's files: its index "yyyy-mm.json", its chart against its forecast "yyyy-mm.gif" and
+// that chart's table "yyyy-mm.csv"; ".yyyy-mm.redraw" while its chart and table are to be drawn
 // again, because a run changed the month's record and has not yet drawn them.
-std::string nome_indice(std::chrono::year_month mese);
-std::string nome_grafico_mese(std::chrono::year_month mese);
-std::string nome_tabella_mese(std::chrono::year_month mese);
-std::string nome_da_ridisegnare(std::chrono::year_month mese);
+enum class FileMese { indice, grafico, tabella, da_ridisegnare };
+std::string nome_file(std::chrono::year_month mese, FileMese file);
+// The retention's journal while it removes the days before a day: ".forget-before-yyyy-mm-dd".
+std::string nome_dimentica(std::chrono::year_month_day prima);
 
 // A name of the archive folder, as what it stands for: nothing for a name the record does not
 // write (an operator's own file, a temporary).
@@ -47,9 +46,10 @@ struct NomeArchivio {
         grafico_mese,    // yyyy-mm.gif
         tabella_mese,    // yyyy-mm.csv
         da_ridisegnare,  // .yyyy-mm.redraw
+        dimentica,       // .forget-before-yyyy-mm-dd
     };
     Tipo tipo;
-    std::chrono::year_month_day giorno{};  // of a day's file
+    std::chrono::year_month_day giorno{};  // of a day's file; the retention's first day kept
     std::chrono::year_month mese{};        // of every file: the day's month, or the month's
 };
 std::optional<NomeArchivio> leggi_nome(std::string_view nome);

@@ -62,7 +62,7 @@ void Form1::caricamento_form() {
     osservatore_.prima_dei_grafici();
     passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
     passo("station", nullptr, [&] { stazione_ = riconosci_stazione(cartelle.percorso_dati); });
-    passo("tidying up", nullptr, [&] { ripulisci_avanzi(cartelle, true); });
+    passo("tidying up", nullptr, [&] { (void)ripulisci_avanzi(cartelle, true); });
 
     // Always six slots, whatever happened before; each step of a slot is guarded by itself.
     esito_.attese = 6;
@@ -91,7 +91,7 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
     }
     passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
     passo("station", nullptr, [&] { stazione_ = riconosci_stazione(cartelle.percorso_dati); });
-    passo("tidying up", nullptr, [&] { ripulisci_avanzi(cartelle, false); });
+    passo("tidying up", nullptr, [&] { (void)ripulisci_avanzi(cartelle, false); });
 
     // Each day takes the place of today in slot 6, so that its chart is the one the daily run
     // draws on that day in that slot. After a day the turn is given to a run that waits for it
@@ -121,14 +121,16 @@ void Form1::dimentica_archivio(std::chrono::year_month_day prima) {
     if (!prepara_corsa()) return;
     const Cartelle& cartelle = preparazione_->cartelle;
     if (!prendi_turno({cartelle.percorso_base}, "nothing removed")) return;
-    if (auto aperto = archivio_->apri(); !aperto) {
+    std::optional<platform::Result<>> aperto;
+    passo("tidying up", nullptr, [&] { aperto = ripulisci_avanzi(cartelle, false); });
+    if (!aperto) return;  // told
+    if (!*aperto) {
         segnala(nullptr, Avviso::Genere::guasto, "forget", preparazione_->archivio,
-                "cannot list: " + aperto.error().text);
+                "cannot list: " + aperto->error().text);
         return;
     }
-    const auto fatti = archivio_->dimentica_prima(prima);
-    if (!fatti) return;
-    dimenticati_ = fatti->giorni;
+    if (!archivio_->dimentica_prima(prima)) return;
+    dimenticati_ = archivio_->dimenticati().giorni;
     // The month cut in two is drawn again from the days it keeps; the months emptied lose
     // their charts.
     aggiorna_mesi({});
@@ -216,7 +218,7 @@ bool Form1::prendi_turno(const std::vector<std::string>& cartelle, const std::st
     return true;
 }
 
-void Form1::ripulisci_avanzi(const Cartelle& cartelle, bool anche_web) {
+platform::Result<> Form1::ripulisci_avanzi(const Cartelle& cartelle, bool anche_web) {
     // A folder that cannot be listed is told where the run writes into it.
     const auto spazza = [&](const std::string& cartella, bool (*nostro)(std::string_view)) {
         const auto spazzata = platform::sweep_temporaries(cartella, nostro);
@@ -230,8 +232,9 @@ void Form1::ripulisci_avanzi(const Cartelle& cartelle, bool anche_web) {
         for (const platform::Note& n : spazzata->left) racconta("tidying up", n.path, n.text);
     };
     spazza(cartelle.percorso_base, esportazione::e_avanzo_base);
-    (void)archivio_->apri();
+    platform::Result<> aperto = archivio_->apri();
     if (anche_web) spazza(cartelle.percorso_figure, esportazione::e_avanzo_web);
+    return aperto;
 }
 
 namespace {

@@ -65,7 +65,8 @@ class Form1 {
     bool prendi_turno(const std::vector<std::string>& cartelle, const std::string& altrimenti);
     curves::StazioneTrovata riconosci_stazione(const std::string& percorso_dati);
     // What stopped runs left in the folders the run writes; the archive's record as it finds it.
-    void ripulisci_avanzi(const Cartelle& cartelle, bool anche_web);
+    // An Error when the archive folder cannot be listed.
+    platform::Result<> ripulisci_avanzi(const Cartelle& cartelle, bool anche_web);
 
     // The steps of one chart, in the order the driver runs them.
     void impostazioni_dimensioni_e_scala_del_form();

@@ -21,7 +21,7 @@ class Form1::PittoreMese : public archivio::DisegnoMese {
     Previsione previsione(std::chrono::year_month mese) override {
         const std::string& base = form_.preparazione_->cartelle.percorso_base;
         const std::string percorso = curves::nome_file_previsione(base, mese);
-        const std::string nome = percorso.substr(base.size());
+        const std::string nome = curves::nome_file_previsione("", mese);
         auto aperto = platform::InputFile::open(percorso);
         if (!aperto) {
             if (aperto.error().absent()) {

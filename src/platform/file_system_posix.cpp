@@ -247,15 +247,6 @@ Result<InputFile> InputFile::open(const std::string& path, Links links) {
     return InputFile(fd.release(), static_cast<std::size_t>(st.st_size));
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, invalid)), size_(other.size_) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    std::swap(handle_, other.handle_);
-    size_ = other.size_;
-    return *this;
-}
-
 InputFile::~InputFile() {
     if (handle_ != invalid) ::close(fd_of(handle_));
 }
@@ -296,19 +287,35 @@ Result<> create_new_file(const std::string& path, std::span<const unsigned char>
     return {};
 }
 
+namespace {
+
+// Why a file could not be opened for writing without following a link: a link there, or the
+// system's words (or not there, for absent).
+Error opened_for_writing(const std::string& path, bool absent = false) {
+    if (errno == ELOOP) return Error{path, link_refused_text, ErrorCode::link};
+    return absent ? open_error(path) : system_error(path);
+}
+
+// What an opened descriptor is, into st: refused when it is no regular file.
+Result<> only_a_file(int fd, const std::string& path, struct stat& st) {
+    if (::fstat(fd, &st) != 0) return system_error(path);
+    if (!S_ISREG(st.st_mode)) return Error{path, not_regular_text, ErrorCode::not_regular};
+    return {};
+}
+
+}  // namespace
+
 Result<std::uint64_t> append_to_file(const std::string& path, std::string_view text) {
     // Not blocking: a pipe at its name with no reader is refused at once rather than waited on.
     Descriptor fd(::open(path.c_str(),
                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                          new_file_mode));
     if (!fd) {
-        if (errno == ELOOP) return Error{path, link_refused_text, ErrorCode::link};
         if (errno == ENXIO) return Error{path, not_regular_text, ErrorCode::not_regular};
-        return system_error(path);
+        return opened_for_writing(path);
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return system_error(path);
-    if (!S_ISREG(st.st_mode)) return Error{path, not_regular_text, ErrorCode::not_regular};
+    if (auto file = only_a_file(fd.get(), path, st); !file) return file.error();
     if (!write_all(fd.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
         ::fstat(fd.get(), &st) != 0) {
         return system_error(path);
@@ -318,7 +325,11 @@ Result<std::uint64_t> append_to_file(const std::string& path, std::string_view t
 }
 
 Result<> remove_file(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) return system_error(path);
+    if (::unlink(path.c_str()) != 0) {
+        Error why = system_error(path);
+        if (errno == ENOENT) why.code = ErrorCode::absent;
+        return why;
+    }
     return {};
 }
 
@@ -331,13 +342,6 @@ Result<ReplacementFile> ReplacementFile::create(const std::string& target, Durab
     ::flock(fd, LOCK_EX | LOCK_NB);
     return ReplacementFile(target, std::move(temp), durability, fd);
 }
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      temp_path_(std::move(other.temp_path_)),
-      durability_(other.durability_),
-      handle_(std::exchange(other.handle_, invalid)),
-      committed_(std::exchange(other.committed_, true)) {}
 
 ReplacementFile::~ReplacementFile() {
     // The temporary goes while its lock is still held.
@@ -507,13 +511,9 @@ FolderTrial try_folder(const std::string& folder) {
 
 Result<> rewrite_in_place(const std::string& path, std::string_view text) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ELOOP) return Error{path, link_refused_text, ErrorCode::link};
-        return open_error(path);
-    }
+    if (!fd) return opened_for_writing(path, true);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return system_error(path);
-    if (!S_ISREG(st.st_mode)) return Error{path, not_regular_text, ErrorCode::not_regular};
+    if (auto file = only_a_file(fd.get(), path, st); !file) return file.error();
     if (!write_all(fd.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
         ::ftruncate(fd.get(), static_cast<off_t>(text.size())) != 0) {
         return system_error(path);

@@ -70,7 +70,7 @@ std::string error_text(DWORD code) {
 // The system's words for an error code, about a file.
 Error system_error(const std::string& path, DWORD code) {
     Error e{path, error_text(code)};
-    e.held() = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) e.code = ErrorCode::held;
     return e;
 }
 
@@ -377,15 +377,6 @@ Result<InputFile> InputFile::open(const std::string& path, Links links) {
     return InputFile(stored(h.release()), static_cast<std::size_t>(size.QuadPart));
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, invalid)), size_(other.size_) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    std::swap(handle_, other.handle_);
-    size_ = other.size_;
-    return *this;
-}
-
 InputFile::~InputFile() {
     if (handle_ != invalid) CloseHandle(handle_of(handle_));
 }
@@ -428,20 +419,31 @@ Result<> create_new_file(const std::string& path, std::span<const unsigned char>
     return {};
 }
 
+namespace {
+
+// A handle opened without following a link, for writing: refused when it is a link, a folder, a
+// device or a pipe.
+Result<> only_a_file(HANDLE h, const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) return system_error(path, GetLastError());
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return Error{path, link_refused_text, ErrorCode::link};
+    }
+    if (GetFileType(h) != FILE_TYPE_DISK ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return Error{path, not_regular_text, ErrorCode::not_regular};
+    }
+    return {};
+}
+
+}  // namespace
+
 Result<std::uint64_t> append_to_file(const std::string& path, std::string_view text) {
     const std::wstring wide = system_path(path);
     Handle h(CreateFileW(wide.c_str(), FILE_APPEND_DATA, share_all, nullptr, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!h) return system_error(path, GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h.get(), &info)) return system_error(path, GetLastError());
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return Error{path, link_refused_text, ErrorCode::link};
-    }
-    if (GetFileType(h.get()) != FILE_TYPE_DISK ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Error{path, not_regular_text, ErrorCode::not_regular};
-    }
+    if (auto file = only_a_file(h.get(), path); !file) return file.error();
     DWORD code =
         write_all(h.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
     LARGE_INTEGER size{};
@@ -452,7 +454,12 @@ Result<std::uint64_t> append_to_file(const std::string& path, std::string_view t
 }
 
 Result<> remove_file(const std::string& path) {
-    if (!DeleteFileW(system_path(path).c_str())) return system_error(path, GetLastError());
+    if (!DeleteFileW(system_path(path).c_str())) {
+        const DWORD code = GetLastError();
+        Error why = system_error(path, code);
+        if (absent(code)) why.code = ErrorCode::absent;
+        return why;
+    }
     return {};
 }
 
@@ -462,13 +469,6 @@ Result<ReplacementFile> ReplacementFile::create(const std::string& target, Durab
     if (h == INVALID_HANDLE_VALUE) return system_error(target, GetLastError());
     return ReplacementFile(target, std::move(temp), durability, stored(h));
 }
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      temp_path_(std::move(other.temp_path_)),
-      durability_(other.durability_),
-      handle_(std::exchange(other.handle_, invalid)),
-      committed_(std::exchange(other.committed_, true)) {}
 
 ReplacementFile::~ReplacementFile() {
     if (handle_ != invalid) CloseHandle(handle_of(handle_));
@@ -617,15 +617,7 @@ Result<> rewrite_in_place(const std::string& path, std::string_view text) {
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                          nullptr));
     if (!h) return open_error(path, GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h.get(), &info)) return system_error(path, GetLastError());
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return Error{path, link_refused_text, ErrorCode::link};
-    }
-    if (GetFileType(h.get()) != FILE_TYPE_DISK ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Error{path, not_regular_text, ErrorCode::not_regular};
-    }
+    if (auto file = only_a_file(h.get(), path); !file) return file.error();
     DWORD code =
         write_all(h.get(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
     if (code == ERROR_SUCCESS && !SetEndOfFile(h.get())) code = GetLastError();

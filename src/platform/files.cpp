@@ -3,10 +3,27 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "platform/files.h"
 
 namespace ftes::platform {
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, invalid)), size_(other.size_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    size_ = other.size_;
+    return *this;
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temp_path_(std::move(other.temp_path_)),
+      durability_(other.durability_),
+      handle_(std::exchange(other.handle_, invalid)),
+      committed_(std::exchange(other.committed_, true)) {}
 
 Result<> writable_target(const std::string& path) {
     const auto kind = kind_at(path);

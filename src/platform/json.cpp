@@ -208,57 +208,49 @@ class Reader {
                 return number(v.text_);
         }
     }
-    bool object(Value& v, int depth) {
-        ++at_;  // {
-        space();
-        if (at_ < text_.size() && text_[at_] == '}') {
+    // Takes the character when it comes next.
+    bool take(char c) {
+        if (at_ < text_.size() && text_[at_] == c) {
             ++at_;
             return true;
         }
+        return false;
+    }
+    // An object or an array: its opening bracket, then items read by item() (each after a
+    // comma) up to the closing bracket; what: the reason when neither comes after an item.
+    template <class Item>
+    bool container(char closing, const char* what, Item item) {
+        ++at_;  // the opening bracket
+        space();
+        if (take(closing)) return true;
         for (;;) {
+            if (!item()) return false;
+            space();
+            if (take(',')) continue;
+            if (take(closing)) return true;
+            return fail(what);
+        }
+    }
+    bool object(Value& v, int depth) {
+        return container('}', "a comma or a closing brace expected", [&] {
             space();
             if (at_ >= text_.size() || text_[at_] != '"') return fail("a member's name expected");
             std::pair<std::string, Value> m;
             if (!string(m.first)) return false;
             space();
-            if (at_ >= text_.size() || text_[at_] != ':') return fail("a colon expected");
-            ++at_;
+            if (!take(':')) return fail("a colon expected");
             if (!value(m.second, depth)) return false;
             v.members_.push_back(std::move(m));
-            space();
-            if (at_ < text_.size() && text_[at_] == ',') {
-                ++at_;
-                continue;
-            }
-            if (at_ < text_.size() && text_[at_] == '}') {
-                ++at_;
-                return true;
-            }
-            return fail("a comma or a closing brace expected");
-        }
+            return true;
+        });
     }
     bool array(Value& v, int depth) {
-        ++at_;  // [
-        space();
-        if (at_ < text_.size() && text_[at_] == ']') {
-            ++at_;
-            return true;
-        }
-        for (;;) {
+        return container(']', "a comma or a closing bracket expected", [&] {
             Value item;
             if (!value(item, depth)) return false;
             v.items_.push_back(std::move(item));
-            space();
-            if (at_ < text_.size() && text_[at_] == ',') {
-                ++at_;
-                continue;
-            }
-            if (at_ < text_.size() && text_[at_] == ']') {
-                ++at_;
-                return true;
-            }
-            return fail("a comma or a closing bracket expected");
-        }
+            return true;
+        });
     }
     bool hex4(unsigned& code) {
         if (at_ + 4 > text_.size()) return fail("a short \\u escape");

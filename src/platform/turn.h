@@ -5,9 +5,13 @@
 // at the same time. It is an advisory lock on a file of each folder, turn_file_name, made when
 // missing. A run that wants its turn rings a bell first (a second lock of each folder, held while
 // it waits), so that a backfill that holds its turn day after day lets a waiting run in after the
-// day it is drawing. A waiting run sleeps in the system's lock and is woken when the turn is let
-// go. Nothing is ever locked but files of the program's own: a tool that locks a folder itself
-// stops no run.
+// day it is drawing. On POSIX a waiting run sleeps in the system's lock (flock, with an alarm at
+// the end of its wait) and is woken when the turn is let go. On Windows it tries the lock again
+// every 5 ms: LockFileEx waits without a time limit on a file opened for synchronous use, and
+// its overlapped form, which could wait on an event with one, Wine does not carry out (the
+// Windows build is tested under Wine), so a run would wait there for ever; a try costs a few
+// microseconds, and a run let in waits at most 5 ms longer than it would asleep. Nothing is ever
+// locked but files of the program's own: a tool that locks a folder itself stops no run.
 #pragma once
 
 #include <chrono>

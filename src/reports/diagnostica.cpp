@@ -75,7 +75,8 @@ std::string testo_stampabile(std::string_view testo, std::size_t massimo) {
 std::string riepilogo(const EsitoFigura& f, bool solo_archivio) {
     // The published file, named within its folder.
     const std::string file =
-        solo_archivio ? archivio::cartella_archivio("") + archivio::nome_copia(f.giorno.data)
+        solo_archivio ? archivio::cartella_archivio("") +
+                            archivio::nome_file(f.giorno.data, archivio::FileGiorno::copia)
                       : esportazione::nome_gif_corrente("", f.indice_giorno);
     std::string riga = f.giorno.data_estesa + " " + file + ": " + std::to_string(f.valori) +
                        " values, " + std::to_string(f.assenze) + " no-layer";
@@ -100,7 +101,7 @@ std::optional<std::string> riepilogo_mese(const batch::EsitoMese& m) {
     std::snprintf(mese, sizeof mese, "%02u/%04d", static_cast<unsigned>(m.mese.month()),
                   static_cast<int>(m.mese.year()));
     std::string riga = std::string(mese) + " " + archivio::cartella_archivio("") +
-                       archivio::nome_grafico_mese(m.mese) + ": ";
+                       archivio::nome_file(m.mese, archivio::FileMese::grafico) + ": ";
     if (m.stato == Stato::tenuto) return riga + "kept as it was (" + m.perche + ")";
     const curves::StatisticheMese& s = m.statistiche;
     int con_mediana = 0;

@@ -122,8 +122,8 @@ void mesi_pubblicati(platform::json::Writer& w, const EsitoCorsa& esito) {
         const auto& accordo = m.statistiche.accordo;
         w.line(4).begin_object();
         w.key("month").string(archivio::nome_mese(m.mese));
-        w.key("chart").string(cartella + archivio::nome_grafico_mese(m.mese));
-        w.key("table").string(cartella + archivio::nome_tabella_mese(m.mese));
+        w.key("chart").string(cartella + archivio::nome_file(m.mese, archivio::FileMese::grafico));
+        w.key("table").string(cartella + archivio::nome_file(m.mese, archivio::FileMese::tabella));
         w.key("days").integer(m.statistiche.giorni);
         w.key("forecast").boolean(m.statistiche.previsione);
         w.key("hours_compared").integer(accordo ? accordo->ore : 0);

@@ -120,22 +120,29 @@ std::string testo_metriche(const MetricheCorsa& corsa, const EsitoCorsa& esito) 
     s.serie(intero(!esito.senza_turno.empty()));
     if (negato) return s.testo();
 
-    s.metrica("ftes_charts_charts_expected", "Charts the last run was to publish.");
-    s.serie(intero(esito.attese));
-    s.metrica("ftes_charts_charts_published", "Charts the last run published.");
-    s.serie(intero(esito.pubblicate));
-    s.metrica("ftes_charts_unreadable_inputs",
-              "Input files the last run found but could not read.");
-    s.serie(intero(esito.illeggibili));
-    s.metrica("ftes_charts_station_not_recognised",
-              "Whether the last run recognised no station in a data folder that holds files.");
-    s.serie(intero(esito.senza_stazione));
-    s.metrica("ftes_charts_archive_copies_kept",
-              "Archive copies the last run kept rather than replace with a chart less full.");
-    s.serie(intero(esito.conservate));
-    s.metrica("ftes_charts_archive_copies_not_flushed",
-              "Archive copies the last run put in place but could not flush to the disk.");
-    s.serie(intero(esito.non_sincronizzate));
+    const struct {
+        const char* nome;
+        const char* aiuto;
+        int valore;
+    } conteggi[] = {
+        {"ftes_charts_charts_expected", "Charts the last run was to publish.", esito.attese},
+        {"ftes_charts_charts_published", "Charts the last run published.", esito.pubblicate},
+        {"ftes_charts_unreadable_inputs", "Input files the last run found but could not read.",
+         esito.illeggibili},
+        {"ftes_charts_station_not_recognised",
+         "Whether the last run recognised no station in a data folder that holds files.",
+         esito.senza_stazione},
+        {"ftes_charts_archive_copies_kept",
+         "Archive copies the last run kept rather than replace with a chart less full.",
+         esito.conservate},
+        {"ftes_charts_archive_copies_not_flushed",
+         "Archive copies the last run put in place but could not flush to the disk.",
+         esito.non_sincronizzate},
+    };
+    for (const auto& c : conteggi) {
+        s.metrica(c.nome, c.aiuto);
+        s.serie(intero(c.valore));
+    }
     if (esito.figure.empty()) return s.testo();
 
     const auto per_figura = [&](std::string_view nome, std::string_view aiuto, auto valore) {

@@ -43,7 +43,7 @@ TEST(ArchiveIndex, OneLineADayReadBackAsWrittenAndInAnyLayout) {
         EXPECT_EQ((*lette)[0], voci[1]);
         EXPECT_EQ((*lette)[1], voci[0]);
     }
-    EXPECT_EQ(nome_indice(2024y / 12), "2024-12.json");
+    EXPECT_EQ(nome_file(2024y / 12, FileMese::indice), "2024-12.json");
 }
 
 TEST(ArchiveIndex, AnythingButThatMonthsWholeIndexIsRefusedByReason) {
@@ -94,13 +94,13 @@ TEST(ArchiveIndex, ADaysTableTellsWhatItsChartShows) {
 }
 
 TEST(ArchiveNames, EachNameFromItsTypedDayOrMonthAndReadBackAsWhatItStandsFor) {
-    EXPECT_EQ(nome_copia(2024y / 3 / 1), "2024061.gif");
-    EXPECT_EQ(nome_tabella(2024y / 12 / 31), "2024366.csv");
-    EXPECT_EQ(nome_giornale(2025y / 1 / 5), ".2025005.journal");
-    EXPECT_EQ(nome_indice(2024y / 12), "2024-12.json");
-    EXPECT_EQ(nome_grafico_mese(2025y / 1), "2025-01.gif");
-    EXPECT_EQ(nome_tabella_mese(2025y / 1), "2025-01.csv");
-    EXPECT_EQ(nome_da_ridisegnare(2025y / 1), ".2025-01.redraw");
+    EXPECT_EQ(nome_file(2024y / 3 / 1, FileGiorno::copia), "2024061.gif");
+    EXPECT_EQ(nome_file(2024y / 12 / 31, FileGiorno::tabella), "2024366.csv");
+    EXPECT_EQ(nome_file(2025y / 1 / 5, FileGiorno::giornale), ".2025005.journal");
+    EXPECT_EQ(nome_file(2024y / 12, FileMese::indice), "2024-12.json");
+    EXPECT_EQ(nome_file(2025y / 1, FileMese::grafico), "2025-01.gif");
+    EXPECT_EQ(nome_file(2025y / 1, FileMese::tabella), "2025-01.csv");
+    EXPECT_EQ(nome_file(2025y / 1, FileMese::da_ridisegnare), ".2025-01.redraw");
     EXPECT_EQ(cartella_archivio("b/"),
               "b/previous_ftEs_plots" + std::string(1, platform::separator()));
     using Tipo = NomeArchivio::Tipo;
@@ -115,6 +115,7 @@ TEST(ArchiveNames, EachNameFromItsTypedDayOrMonthAndReadBackAsWhatItStandsFor) {
         {"2024-12.gif", Tipo::grafico_mese},
         {"2024-12.csv", Tipo::tabella_mese},
         {".2024-12.redraw", Tipo::da_ridisegnare},
+        {".forget-before-2024-12-05", Tipo::dimentica},
         // What the record does not write is nothing of it: an operator's note, a day that no
         // year has, a month 13, a bare day number.
         {"2020001", std::nullopt},

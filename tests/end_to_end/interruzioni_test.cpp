@@ -37,7 +37,9 @@ class Interruzioni : public test::StazioneDiProva {
         std::map<std::string, archivio::VoceArchivio> tutte;
         for (const year_month mese : {2024y / December, 2025y / January}) {
             const auto lette = archivio::leggi_indice(
-                test::leggi_file(archivio() / archivio::nome_indice(mese)), mese);
+                test::leggi_file(archivio() /
+                                 archivio::nome_file(mese, archivio::FileMese::indice)),
+                mese);
             if (!lette) continue;
             for (const archivio::VoceArchivio& v : *lette) tutte[v.file] = v;
         }
@@ -301,53 +303,121 @@ TEST_F(Interruzioni, AnAllocationThatFailsAnywhereIsNeverTakenForSuccess) {
 #ifdef FTES_SANITIZE
     GTEST_SKIP() << "the sanitizers' allocator cannot be stood in for";
 #endif
-    // What a clean daily run with --manifest leaves, and how many allocations it makes.
+    // A station whose December index is full, and new data for every chart.
+    ASSERT_EQ(esegui(dir.percorso(), "--backfill 2024-12-01..2025-01-04").stato, 0);
     nuovi_dati();
     test::CartellaTemporanea copie;
     const fs::path modello = copie.percorso() / "modello";
     test::copia_cartella(dir.percorso(), modello);
-    const fs::path conta = copie.percorso() / "allocations";
-    const auto pulita = test::esegui_programma(
-        FTES_BINARY, {"--date", "2025-01-05", "--manifest"}, dir.percorso(),
-        {"LD_PRELOAD=" FTES_MALLOC_GUASTO, "FTES_MALLOC_CONTA=" + conta.string()});
-    ASSERT_EQ(pulita.stato, 0) << pulita.err;
-    const auto attesi = giorni();
-    const auto grafici_attesi = pubblicati();
-    const long allocazioni = std::stol(test::leggi_file(conta));
-    ASSERT_GT(allocazioni, 100);
-    // The N-th allocation fails, for N on a stride through the whole run: the run draws around
-    // it or says it failed, never takes it for success, and never aborts.
-    const long passo = std::max(1L, allocazioni / 250);
-    int prove = 0, riuscite = 0;
-    for (long n = 1; n <= allocazioni + 1; n += passo) {
+    const struct {
+        const char* cosa;
+        std::vector<std::string> argomenti;
+    } corse[] = {
+        {"a daily run", {"--date", "2025-01-05", "--manifest"}},
+        {"a backfill", {"--backfill", "2024-12-25..2025-01-02"}},
+        {"a retention", {"--forget-before", "2024-12-20"}},
+    };
+    for (const auto& c : corse) {
+        // What a clean run leaves, and how many allocations it makes.
         fs::remove_all(dir.percorso());
         test::copia_cartella(modello, dir.percorso());
-        const auto e = test::esegui_programma(
-            FTES_BINARY, {"--date", "2025-01-05", "--manifest"}, dir.percorso(),
-            {"LD_PRELOAD=" FTES_MALLOC_GUASTO, "FTES_MALLOC_N=" + std::to_string(n)});
-        ++prove;
-        ASSERT_FALSE(e.interrotto) << "allocation " << n;
-        ASSERT_TRUE(e.stato == 0 || e.stato == 1 || e.stato == 3)
-            << "allocation " << n << " failing ended the run with " << e.stato << ": " << e.err;
-        if (e.stato != 0) {
-            const std::string err = test::senza_cr(e.err);
-            EXPECT_FALSE(err.empty()) << "allocation " << n;
-            continue;
+        const fs::path conta = copie.percorso() / "allocations";
+        const auto pulita = test::esegui_programma(
+            FTES_BINARY, c.argomenti, dir.percorso(),
+            {"LD_PRELOAD=" FTES_MALLOC_GUASTO, "FTES_MALLOC_CONTA=" + conta.string()});
+        ASSERT_EQ(pulita.stato, 0) << c.cosa << pulita.err;
+        const auto registro_atteso = registro();
+        const auto grafici_attesi = pubblicati();
+        const long allocazioni = std::stol(test::leggi_file(conta));
+        ASSERT_GT(allocazioni, 100) << c.cosa;
+        // The N-th allocation fails, for N on a stride through the whole run: the run draws
+        // around it or says it failed, never takes it for success, and never aborts; one normal
+        // run after it leaves the record as a clean run does.
+        const long passo = std::max(1L, allocazioni / 120);
+        int prove = 0, riuscite = 0;
+        for (long n = 1; n <= allocazioni + 1; n += passo) {
+            fs::remove_all(dir.percorso());
+            test::copia_cartella(modello, dir.percorso());
+            const std::string dove = std::string(c.cosa) + ", allocation " + std::to_string(n);
+            const auto e = test::esegui_programma(
+                FTES_BINARY, c.argomenti, dir.percorso(),
+                {"LD_PRELOAD=" FTES_MALLOC_GUASTO, "FTES_MALLOC_N=" + std::to_string(n)});
+            ++prove;
+            ASSERT_FALSE(e.interrotto) << dove;
+            ASSERT_TRUE(e.stato == 0 || e.stato == 1 || e.stato == 3)
+                << dove << " failing ended the run with " << e.stato << ": " << e.err;
+            if (e.stato != 0) {
+                EXPECT_FALSE(test::senza_cr(e.err).empty()) << dove;
+            } else {
+                ++riuscite;
+                EXPECT_EQ(pubblicati(), grafici_attesi) << dove << " failing, the run ended with 0";
+                EXPECT_EQ(registro(), registro_atteso) << dove << " failing, the run ended with 0";
+            }
+            const auto di_nuovo = test::esegui_programma(FTES_BINARY, c.argomenti, dir.percorso());
+            EXPECT_EQ(di_nuovo.stato, 0) << "after " << dove << ": " << di_nuovo.err;
+            EXPECT_EQ(pubblicati(), grafici_attesi) << "after " << dove;
+            EXPECT_EQ(registro(), registro_atteso) << "after " << dove;
+            EXPECT_TRUE(avanzi().empty()) << "after " << dove;
         }
-        ++riuscite;
-        for (const auto& [nome, byte] : pubblicati()) {
-            EXPECT_TRUE(byte == grafici_attesi.at(nome))
-                << "allocation " << n << " failing, the run ended with 0, but " << nome
-                << " is not the clean run's";
-        }
-        for (const auto& [nome, g] : giorni()) {
-            EXPECT_TRUE(g.csv == attesi.at(nome).csv)
-                << "allocation " << n << " failing, the run ended with 0, but the table of " << nome
-                << " is not the clean run's";
+        EXPECT_GT(prove, 100) << c.cosa;
+        EXPECT_GT(riuscite, 0) << c.cosa;  // the last is past the run's allocations
+    }
+}
+
+TEST_F(Interruzioni, AKilledRetentionIsFinishedByTheNextRunOfAnyKind) {
+    // An archive from November, whose three days the retention empties, to January; December is
+    // cut in two.
+    ASSERT_EQ(esegui(dir.percorso(), "--backfill 2024-11-28..2025-01-05").stato, 0);
+    test::CartellaTemporanea copie;
+    const fs::path modello = copie.percorso() / "modello";
+    test::copia_cartella(dir.percorso(), modello);
+    const std::vector<std::string> dimentica = {"--forget-before", "2024-12-20"};
+    const struct {
+        const char* cosa;
+        std::vector<std::string> argomenti;
+    } seguiti[] = {
+        {"the retention again", dimentica},
+        {"a daily run", {"--date", "2025-01-05"}},
+        {"a backfill", {"--backfill", "2025-01-02"}},
+    };
+    // What each leaves after the retention ran whole, and where none ran.
+    std::vector<std::map<std::string, std::string>> con, senza;
+    for (const auto& s : seguiti) {
+        for (const bool dimenticato : {true, false}) {
+            fs::remove_all(dir.percorso());
+            test::copia_cartella(modello, dir.percorso());
+            if (dimenticato) {
+                ASSERT_EQ(test::esegui_programma(FTES_BINARY, dimentica, dir.percorso()).stato, 0);
+            }
+            ASSERT_EQ(test::esegui_programma(FTES_BINARY, s.argomenti, dir.percorso()).stato, 0);
+            (dimenticato ? con : senza).push_back(registro());
         }
     }
-    EXPECT_GT(prove, 100);
-    EXPECT_GT(riuscite, 0);  // the last is past the run's allocations
+    ASSERT_FALSE(con[1].count("2024-11.gif"));
+    int uccisi = 0, i = 0;
+    for (const char* chiamata : {"rename", "unlink", "write", "fsync", "fdatasync", "open"}) {
+        for (int n = 1;; ++n) {
+            fs::remove_all(dir.percorso());
+            test::copia_cartella(modello, dir.percorso());
+            const std::string punto = std::string(chiamata) + ":" + std::to_string(n);
+            const auto e =
+                test::esegui_programma(FTES_BINARY, dimentica, dir.percorso(),
+                                       {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_UCCIDI=" + punto,
+                                        "ASAN_OPTIONS=verify_asan_link_order=0"});
+            if (e.stato != -1) break;  // past the run's last call of its kind
+            ++uccisi;
+            const bool iniziata = fs::exists(archivio() / ".forget-before-2024-12-20");
+            const std::size_t k = static_cast<std::size_t>(i++) % std::size(seguiti);
+            const auto dopo =
+                test::esegui_programma(FTES_BINARY, seguiti[k].argomenti, dir.percorso());
+            const std::string dove = "killed at " + punto + ", then " + seguiti[k].cosa;
+            EXPECT_EQ(dopo.stato, 0) << dove << ": " << dopo.err;
+            const auto r = registro();
+            EXPECT_TRUE(r == con[k] || (!iniziata && r == senza[k])) << dove;
+            EXPECT_TRUE(avanzi().empty()) << dove << ": " << ::testing::PrintToString(avanzi());
+        }
+    }
+    EXPECT_GT(uccisi, 60);
 }
 
 TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWritesThere) {

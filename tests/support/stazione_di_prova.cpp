@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "archivio/indice.h"
+#include "archivio/nomi.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -143,6 +146,26 @@ std::set<std::string> StazioneDiProva::avanzi() const {
         }
     }
     return s;
+}
+
+std::map<std::string, std::string> StazioneDiProva::registro() const {
+    std::map<std::string, std::string> r;
+    for (const auto& f : std::filesystem::directory_iterator(archivio())) {
+        const std::string nome = f.path().filename().string();
+        if (e_file_del_turno(nome)) continue;
+        std::string byte = leggi_file(f.path());
+        const auto n = archivio::leggi_nome(nome);
+        if (n && n->tipo == archivio::NomeArchivio::Tipo::indice) {
+            const auto voci = archivio::leggi_indice(byte, n->mese);
+            byte = voci ? "" : "unreadable";
+            for (archivio::VoceArchivio v : voci ? *voci : std::vector<archivio::VoceArchivio>{}) {
+                v.disegnata.clear();
+                byte += archivio::testo_indice(n->mese, {v});
+            }
+        }
+        r[nome] = std::move(byte);
+    }
+    return r;
 }
 
 }  // namespace ftes::test

@@ -58,6 +58,10 @@ class StazioneDiProva : public ::testing::Test {
     // What a finished run does not leave in the base, archive and web folders: temporaries and
     // BMPs (the turn's file stays).
     std::set<std::string> avanzi() const;
+    // The archive's record as it stands: every file of the archive folder by name with its
+    // bytes, the indexes' entries without the moment each copy was drawn, which no two runs
+    // share.
+    std::map<std::string, std::string> registro() const;
     CartellaTemporanea dir;
 };
 
