@@ -43,8 +43,22 @@ std::optional<year_month> mese_a(std::string_view nome, std::size_t da) {
     return year{*anno} / month{static_cast<unsigned>(*mese)};
 }
 
-constexpr std::string_view fine_giornale = ".journal";
-constexpr std::string_view fine_ridisegno = ".redraw";
+// What stands before and after a day's or a month's name in the name of each of its files, in
+// the order of FileGiorno and FileMese.
+struct Parti {
+    std::string_view prima, dopo;
+};
+constexpr Parti parti_giorno[] = {{"", ".gif"}, {"", ".csv"}, {".", ".journal"}};
+constexpr Parti parti_mese[] = {{"", ".json"}, {"", ".gif"}, {"", ".csv"}, {".", ".redraw"}};
+constexpr std::string_view fine_giornale = parti_giorno[2].dopo;
+constexpr std::string_view fine_ridisegno = parti_mese[3].dopo;
+
+std::string intorno(const Parti& parti, const std::string& nome) {
+    std::string n(parti.prima);
+    n += nome;
+    n += parti.dopo;
+    return n;
+}
 constexpr std::string_view inizio_dimentica = ".forget-before-";
 
 }  // namespace
@@ -72,29 +86,11 @@ std::string nome_mese(year_month mese) {
 }
 
 std::string nome_file(year_month_day giorno, FileGiorno file) {
-    switch (file) {
-        case FileGiorno::copia:
-            return nome_giorno(giorno) + ".gif";
-        case FileGiorno::tabella:
-            return nome_giorno(giorno) + ".csv";
-        case FileGiorno::giornale:
-            break;
-    }
-    return "." + nome_giorno(giorno) + std::string(fine_giornale);
+    return intorno(parti_giorno[static_cast<std::size_t>(file)], nome_giorno(giorno));
 }
 
 std::string nome_file(year_month mese, FileMese file) {
-    switch (file) {
-        case FileMese::indice:
-            return nome_mese(mese) + ".json";
-        case FileMese::grafico:
-            return nome_mese(mese) + ".gif";
-        case FileMese::tabella:
-            return nome_mese(mese) + ".csv";
-        case FileMese::da_ridisegnare:
-            break;
-    }
-    return "." + nome_mese(mese) + std::string(fine_ridisegno);
+    return intorno(parti_mese[static_cast<std::size_t>(file)], nome_mese(mese));
 }
 
 std::string nome_dimentica(year_month_day prima) {
