@@ -136,7 +136,7 @@ platform::Result<> Archivio::apri() {
         const unsigned giorni = static_cast<unsigned>((ym / last).day());
         const std::uint32_t tutti = (std::uint32_t{1} << giorni) - 1;
         const auto trovato = presenti_->find(ym);
-        if (trovato == presenti_->end() || (trovato->second & tutti) != tutti) (void)voci(ym);
+        if (trovato == presenti_->end() || (trovato->second & tutti) != tutti) (void)indice(ym);
     }
     return {};
 }
@@ -179,24 +179,24 @@ std::vector<VoceArchivio> Archivio::ricostruisci(year_month ym) {
     return voci;
 }
 
-const std::vector<VoceArchivio>& Archivio::voci(year_month ym) {
+const IndiceMese& Archivio::indice(year_month ym) {
     if (const auto trovato = mesi_.find(ym); trovato != mesi_.end()) return trovato->second;
     // A backfill goes through the months in order: the ones before the last two are done with.
     while (mesi_.size() >= 2) mesi_.erase(mesi_.begin());
     // The month is read whole before it is held: a failure on the way holds nothing of it.
     const std::string percorso = cartella_ + nome_file(ym, FileMese::indice);
-    std::vector<VoceArchivio> lette;
-    const auto letto = platform::read_whole_file(percorso, max_indice, platform::Links::refuse);
+    IndiceMese letto;
+    const auto testo = platform::read_whole_file(percorso, max_indice, platform::Links::refuse);
     std::optional<platform::Error> perche;
-    if (letto) {
-        auto indice = leggi_indice(platform::as_text(*letto), ym);
+    if (testo) {
+        auto indice = leggi_indice_mese(platform::as_text(*testo), ym);
         if (indice) {
-            lette = std::move(*indice);
+            letto = std::move(*indice);
         } else {
             perche = indice.error();
         }
-    } else if (!letto.error().absent()) {
-        perche = letto.error();
+    } else if (!testo.error().absent()) {
+        perche = testo.error();
     }
     if (perche) {
         // There but unreadable: the copies of the month are kept this run, and the index is
@@ -207,37 +207,37 @@ const std::vector<VoceArchivio>& Archivio::voci(year_month ym) {
                    "; the month's archive copies are kept, and its index is made again from the "
                    "tables beside them");
         }
-        lette = ricostruisci(ym);
-        if (auto scritto = scrivi_indice(ym, lette); !scritto) {
+        letto.voci = ricostruisci(ym);
+        if (auto scritto = scrivi_indice(ym, letto); !scritto) {
             di(Racconto::Peso::nota, "archive index", percorso,
                "cannot be made again: " + scritto.error().text);
         }
-        return mesi_[ym] = std::move(lette);
+        return mesi_[ym] = std::move(letto);
     }
     // Entries of copies that are gone from the archive (a retention command, an operator's
     // hand) go from the index too, so that the page never links a chart that is not there.
     if (presenti_) {
-        const std::size_t prima = lette.size();
-        std::erase_if(lette, [&](const VoceArchivio& v) {
+        const std::size_t prima = letto.voci.size();
+        std::erase_if(letto.voci, [&](const VoceArchivio& v) {
             if (copia_presente(v.giorno)) return false;
             di(Racconto::Peso::nota, "archive index", percorso,
                v.file + " is gone from the archive: its entry is dropped");
             return true;
         });
-        if (lette.size() != prima) {
-            if (auto scritto = scrivi_indice(ym, lette); !scritto) {
+        if (letto.voci.size() != prima) {
+            if (auto scritto = scrivi_indice(ym, letto); !scritto) {
                 di(Racconto::Peso::nota, "archive index", percorso,
                    "cannot drop the entries of copies that are gone: " + scritto.error().text);
             }
         }
     }
-    return mesi_[ym] = std::move(lette);
+    return mesi_[ym] = std::move(letto);
 }
 
-platform::Result<> Archivio::scrivi_indice(year_month ym, const std::vector<VoceArchivio>& voci) {
+platform::Result<> Archivio::scrivi_indice(year_month ym, const IndiceMese& indice,
+                                           platform::Durability durata) {
     const std::string percorso = cartella_ + nome_file(ym, FileMese::indice);
-    const auto scritto =
-        platform::replace_file(percorso, testo_indice(ym, voci), platform::Durability::flushed);
+    const auto scritto = platform::replace_file(percorso, testo_indice(ym, indice), durata);
     if (!scritto) return scritto.error();
     // The index must be on the disk before the copy it tells of: a folder that could not be
     // flushed leaves that unsure, and the copy is not replaced.
@@ -249,7 +249,8 @@ platform::Result<> Archivio::metti_voce(year_month_day giorno,
                                         const std::optional<VoceArchivio>& voce) {
     const year_month ym = mese_di(giorno);
     // The month changed on a copy held apart, and held only once it is written.
-    std::vector<VoceArchivio> nuove = voci(ym);
+    IndiceMese nuovo = indice(ym);
+    auto& nuove = nuovo.voci;
     const auto trovata = std::find_if(nuove.begin(), nuove.end(),
                                       [&](const VoceArchivio& v) { return v.giorno == giorno; });
     if (voce && trovata != nuove.end()) {
@@ -261,12 +262,12 @@ platform::Result<> Archivio::metti_voce(year_month_day giorno,
     } else {
         return {};
     }
-    if (auto scritto = scrivi_indice(ym, nuove); !scritto) {
+    if (auto scritto = scrivi_indice(ym, nuovo); !scritto) {
         // What is on the disk is not known: the month is read again when next needed.
         mesi_.erase(ym);
         return scritto.error();
     }
-    mesi_[ym] = std::move(nuove);
+    mesi_[ym] = std::move(nuovo);
     return {};
 }
 

@@ -34,6 +34,7 @@
 #include "curves/previsione.h"
 #include "curves/statistiche_mese.h"
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace ftes::archivio {
 
@@ -118,11 +119,7 @@ struct EsitoMese {
 class DisegnoMese {
   public:
     virtual ~DisegnoMese() = default;
-    struct Previsione {
-        std::optional<curves::ValoriPrevisione> valori;
-        std::string detto;  // for the table: the forecast file's name, or why there is none
-    };
-    virtual Previsione previsione(std::chrono::year_month mese) = 0;
+    virtual curves::PrevisioneMese previsione(std::chrono::year_month mese) = 0;
     // The chart's GIF into gif; the step that failed, when one did.
     virtual std::optional<Guasto> grafico(const curves::StatisticheMese& statistiche,
                                           std::chrono::year_month mese,
@@ -175,12 +172,12 @@ class Archivio {
   private:
     // A month of the index: read whole when first needed since the turn was taken, or made
     // again from the tables beside the copies when it cannot be read.
-    const std::vector<VoceArchivio>& voci(std::chrono::year_month mese);
+    const IndiceMese& indice(std::chrono::year_month mese);
     // The entry of a day, when the index has one.
     std::optional<VoceArchivio> voce(std::chrono::year_month_day giorno);
     std::vector<VoceArchivio> ricostruisci(std::chrono::year_month mese);
-    platform::Result<> scrivi_indice(std::chrono::year_month mese,
-                                     const std::vector<VoceArchivio>& voci);
+    platform::Result<> scrivi_indice(std::chrono::year_month mese, const IndiceMese& indice,
+                                     platform::Durability durata = platform::Durability::flushed);
     // Puts a day's entry as given (none: no entry) and writes the month's index.
     platform::Result<> metti_voce(std::chrono::year_month_day giorno,
                                   const std::optional<VoceArchivio>& voce);
@@ -198,7 +195,7 @@ class Archivio {
     std::string cartella_;
     Racconta racconta_;
     // The index: the months read, each whole.
-    std::map<std::chrono::year_month, std::vector<VoceArchivio>> mesi_;
+    std::map<std::chrono::year_month, IndiceMese> mesi_;
     // The copies, a bit a day (bit 0: the 1st) of each month, as the listing found them and as
     // this run wrote them since; nothing once the turn was given back.
     std::optional<std::map<std::chrono::year_month, std::uint32_t>> presenti_;

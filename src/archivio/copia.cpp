@@ -11,7 +11,7 @@
 namespace ftes::archivio {
 
 std::optional<VoceArchivio> Archivio::voce(std::chrono::year_month_day giorno) {
-    const auto& tutte = voci(giorno.year() / giorno.month());
+    const auto& tutte = indice(giorno.year() / giorno.month()).voci;
     const auto trovata = std::find_if(tutte.begin(), tutte.end(),
                                       [&](const VoceArchivio& v) { return v.giorno == giorno; });
     if (trovata == tutte.end()) return std::nullopt;

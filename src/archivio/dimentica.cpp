@@ -66,7 +66,8 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
     // The index next, so that it never names a copy that is gone; then the files.
     Dimenticati fatti;
     for (const year_month m : mesi) {
-        std::vector<VoceArchivio> restano = voci(m);
+        IndiceMese restante = indice(m);
+        std::vector<VoceArchivio>& restano = restante.voci;
         const std::size_t prime = restano.size();
         std::erase_if(restano,
                       [&](const VoceArchivio& v) { return sys_days{v.giorno} < sys_days{prima}; });
@@ -78,8 +79,8 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
             const auto c = platform::kind_at(percorso);
             if (c && *c != platform::Kind::absent) scritto = platform::remove_file(percorso);
         } else if (prime != restano.size()) {
-            scritto = scrivi_indice(m, restano);
-            if (scritto) mesi_[m] = std::move(restano);
+            scritto = scrivi_indice(m, restante);
+            if (scritto) mesi_[m] = std::move(restante);
         }
         if (!scritto) {
             mesi_.erase(m);

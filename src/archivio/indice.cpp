@@ -54,8 +54,8 @@ platform::Result<VoceArchivio> voce_da_json(const json::Value& valore) {
                         tabella ? std::string(*tabella->string()) : std::string()};
 }
 
-platform::Result<std::vector<VoceArchivio>> leggi_indice(std::string_view testo,
-                                                         std::chrono::year_month mese) {
+platform::Result<IndiceMese> leggi_indice_mese(std::string_view testo,
+                                               std::chrono::year_month mese) {
     auto letto = json::parse(testo);
     if (!letto) return letto.error();
     const json::Value* nome = letto->member("month");
@@ -67,7 +67,7 @@ platform::Result<std::vector<VoceArchivio>> leggi_indice(std::string_view testo,
         return platform::Error{
             {}, "the index of another month (" + std::string(nome->string()->substr(0, 16)) + ")"};
     }
-    std::vector<VoceArchivio> voci;
+    IndiceMese indice;
     for (const json::Value& v : giorni->items()) {
         auto voce = voce_da_json(v);
         if (!voce) return voce.error();
@@ -75,24 +75,37 @@ platform::Result<std::vector<VoceArchivio>> leggi_indice(std::string_view testo,
             return platform::Error{
                 {}, "an entry of another month (" + platform::iso_date(voce->giorno) + ")"};
         }
-        voci.push_back(std::move(*voce));
+        indice.voci.push_back(std::move(*voce));
     }
-    return voci;
+    if (const json::Value* statistiche = letto->member("statistics");
+        statistiche && statistiche->kind() == json::Value::Kind::object) {
+        indice.statistiche = json::Writer().value(*statistiche).take();
+    }
+    return indice;
 }
 
-std::string testo_indice(std::chrono::year_month mese, const std::vector<VoceArchivio>& voci) {
+platform::Result<std::vector<VoceArchivio>> leggi_indice(std::string_view testo,
+                                                         std::chrono::year_month mese) {
+    auto indice = leggi_indice_mese(testo, mese);
+    if (!indice) return indice.error();
+    return std::move(indice->voci);
+}
+
+std::string testo_indice(std::chrono::year_month mese, const IndiceMese& indice) {
+    const std::vector<VoceArchivio>& voci = indice.voci;
     std::vector<const VoceArchivio*> ordinate;
     ordinate.reserve(voci.size());
     for (const VoceArchivio& v : voci) ordinate.push_back(&v);
     std::sort(ordinate.begin(), ordinate.end(), [](const VoceArchivio* a, const VoceArchivio* b) {
         return std::chrono::sys_days{a->giorno} < std::chrono::sys_days{b->giorno};
     });
-    json::Writer w(64 + voci.size() * 192);
+    json::Writer w(64 + voci.size() * 192 + indice.statistiche.size());
     w.begin_object();
     w.key("month").string(nome_mese(mese));
     w.key("days").begin_array();
     for (const VoceArchivio* v : ordinate) scrivi_voce(w.line(4), *v);
     w.line(0).end_array();
+    if (!indice.statistiche.empty()) w.key("statistics").raw(indice.statistiche);
     w.end_object();
     return w.take() + "\n";
 }

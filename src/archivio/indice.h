@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The archive's own index: for each day whose copy this program wrote, what the copy shows and
 // when it was drawn, so that a copy is never replaced by a chart less full than it. One file a
-// month beside the copies ("2025-01.json"), in this layout:
+// month beside the copies ("2025-01.json"), in this layout, with the month's figures against its
+// forecast as its chart was last drawn:
 //   {"month": "2025-01", "days": [
 //       {"day": "2025-01-05", "file": "2025005.gif", "drawn": "...", "values": 60, ...},
-//   ]}
+//   ], "statistics": {"definitions": 2, "days": 31, ...}}
 #pragma once
 
 #include <chrono>
@@ -34,12 +35,25 @@ struct VoceArchivio {
 void scrivi_voce(platform::json::Writer& w, const VoceArchivio& voce);
 platform::Result<VoceArchivio> voce_da_json(const platform::json::Value& valore);
 
-// The entries of a month's index, from its text in any JSON layout. An Error says why the text is
-// no index of that month: not JSON, not an index, another month's, an entry that is damaged or
-// of another month.
+// A month's index: its entries, and the month's figures as JSON, written as they were read.
+struct IndiceMese {
+    std::vector<VoceArchivio> voci;
+    std::string statistiche;  // empty: none
+};
+
+// A month's index from its text in any JSON layout. An Error says why the text is no index of
+// that month: not JSON, not an index, another month's, an entry that is damaged or of another
+// month.
+platform::Result<IndiceMese> leggi_indice_mese(std::string_view testo,
+                                               std::chrono::year_month mese);
+// Its entries only.
 platform::Result<std::vector<VoceArchivio>> leggi_indice(std::string_view testo,
                                                          std::chrono::year_month mese);
 // The index file of a month, its entries in day order.
-std::string testo_indice(std::chrono::year_month mese, const std::vector<VoceArchivio>& voci);
+std::string testo_indice(std::chrono::year_month mese, const IndiceMese& indice);
+inline std::string testo_indice(std::chrono::year_month mese,
+                                const std::vector<VoceArchivio>& voci) {
+    return testo_indice(mese, IndiceMese{voci, {}});
+}
 
 }  // namespace ftes::archivio

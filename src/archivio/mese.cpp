@@ -26,11 +26,13 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
     // As the run's summary names it: within the base folder.
     const std::string detto_gif = cartella_archivio("") + nome_file(mese, FileMese::grafico);
     // The month's record: the table of each of its days that has one (a run of an earlier
-    // --date may have charted days after this run's today: they are the month's too).
+    // --date may have charted days after this run's today: they are the month's too), and the
+    // last day of the month before, whose soundings from 23:30 on are its first day's.
     curves::RaccoltaMese raccolta;
-    const auto ultimo = static_cast<unsigned>((mese / last).day());
-    for (unsigned d = 1; d <= ultimo; ++d) {
-        const year_month_day giorno = mese / day{d};
+    const auto ultimo = static_cast<int>(static_cast<unsigned>((mese / last).day()));
+    const year_month_day primo = mese / day{1};
+    for (int d = 0; d <= ultimo; ++d) {
+        const year_month_day giorno{sys_days{primo} + days{d - 1}};
         const std::string tabella = cartella_ + nome_file(giorno, FileGiorno::tabella);
         const auto letta =
             platform::read_whole_file(tabella, max_tabella_giorno, platform::Links::refuse);
@@ -46,7 +48,7 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
                    " and its table are kept as they were");
             return esito;
         }
-        raccolta.aggiungi(*righe);
+        raccolta.aggiungi(d, ultimo, *righe);
     }
     if (raccolta.giorni == 0) {
         // A chart of no day would tell of days that are not in the record.
@@ -62,6 +64,13 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
                 return esito;
             }
         }
+        if (!indice(mese).statistiche.empty()) {
+            IndiceMese senza = indice(mese);
+            senza.statistiche.clear();
+            if (scrivi_indice(mese, senza, platform::Durability::ordinary)) {
+                mesi_[mese] = std::move(senza);
+            }
+        }
         di(Racconto::Peso::nota, "month chart", gif,
            tolti ? "no day of the month has its table in the archive: its chart and table are "
                    "removed"
@@ -69,8 +78,7 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
         togli_segno(mese);
         return esito;
     }
-    const DisegnoMese::Previsione previsione = disegno.previsione(mese);
-    esito.statistiche = curves::calcola_mese(raccolta, previsione.valori);
+    esito.statistiche = curves::calcola_mese(raccolta, disegno.previsione(mese));
 
     const auto fallito = [&](std::string_view passo, const platform::Error& errore) {
         esito.stato = EsitoMese::Stato::non_scritto;
@@ -89,14 +97,23 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
     }
     // The table after the chart: a table that cannot be written leaves the new chart beside the
     // old table, and the month marked for the next run.
-    if (auto scritta = platform::replace_file(
-            csv, curves::tabella_mese_csv(esito.statistiche, previsione.detto),
-            platform::Durability::flushed);
+    if (auto scritta = platform::replace_file(csv, curves::tabella_mese_csv(esito.statistiche),
+                                              platform::Durability::flushed);
         !scritta) {
         return fallito("table", {csv, "cannot write: " + scritta.error().text});
     } else if (scritta->not_flushed) {
         di(Racconto::Peso::nota, "month chart: table", csv, scritta->not_flushed->text);
     }
+    // The month's figures in its index, for the page; derived, like the chart, and not flushed.
+    IndiceMese con_statistiche = indice(mese);
+    platform::json::Writer w;
+    curves::scrivi_statistiche(w, esito.statistiche);
+    con_statistiche.statistiche = w.take();
+    if (auto scritto = scrivi_indice(mese, con_statistiche, platform::Durability::ordinary);
+        !scritto) {
+        return fallito("index", scritto.error());
+    }
+    mesi_[mese] = std::move(con_statistiche);
     esito.stato = EsitoMese::Stato::pubblicato;
     togli_segno(mese);
     return esito;

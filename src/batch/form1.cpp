@@ -264,8 +264,8 @@ EsitoFigura Form1::disegna_giornata(const Giornata& giorno, int indice_giorno) {
     passo("caption", &figura,
           [&] { chart::disegna_didascalia(area, "Date: " + giorno.data_estesa); });
     passo("values table", &figura, [&] {
-        figura.tabella =
-            curves::tabella_giorno_csv(figura.sondaggi, previsione, ore_passate(giorno.data));
+        figura.tabella = curves::tabella_giorno_csv(giorno.data, figura.sondaggi, previsione,
+                                                    ore_passate(giorno.data));
     });
     // A chart that a step failed to draw is not published: its current chart and its archive
     // copy stay as they were.

@@ -116,9 +116,8 @@ class Form1 {
 
     std::optional<Preparazione> preparazione_;
     curves::StazioneTrovata stazione_;
-    canvas::Canvas area;           // the drawing area of the window
-    bool area_impostata_ = false;  // its size and scale set
-    esportazione::Wpdlx wpdlx1;    // the image component that writes the GIF files
+    canvas::Canvas area;         // the drawing area of the window
+    esportazione::Wpdlx wpdlx1;  // the image component that writes the GIF files
     std::optional<platform::Turn> turno_;
     std::optional<archivio::Archivio> archivio_;  // the archive's record
     EsitoCorsa esito_;

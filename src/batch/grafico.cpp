@@ -13,7 +13,6 @@ namespace ftes::batch {
 
 void Form1::impostazioni_dimensioni_e_scala_del_form() {
     chart::imposta_dimensioni_e_scala(area);
-    area_impostata_ = true;
 }
 
 void Form1::disegno_dello_stage() {

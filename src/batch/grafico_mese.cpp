@@ -3,7 +3,6 @@
 // month's forecast read from its file, and its chart drawn as a day's chart is (the frame, the
 // forecast, the month's marks, the caption) and turned into a GIF by the image component.
 #include <chrono>
-#include <cstdio>
 
 #include "batch/form1.h"
 #include "chart/cornice.h"
@@ -18,7 +17,8 @@ class Form1::PittoreMese : public archivio::DisegnoMese {
   public:
     explicit PittoreMese(Form1& form) : form_(form) {}
 
-    Previsione previsione(std::chrono::year_month mese) override {
+    curves::PrevisioneMese previsione(std::chrono::year_month mese) override {
+        using Stato = curves::PrevisioneMese::Stato;
         const std::string& base = form_.preparazione_->cartelle.percorso_base;
         const std::string percorso = curves::nome_file_previsione(base, mese);
         const std::string nome = curves::nome_file_previsione("", mese);
@@ -27,12 +27,12 @@ class Form1::PittoreMese : public archivio::DisegnoMese {
             if (aperto.error().absent()) {
                 form_.racconta("month chart", percorso,
                                "not found; the month's chart has no forecast");
-                return {std::nullopt, "missing (" + nome + " not found)"};
+                return {Stato::mancante, {}, "missing (" + nome + " not found)"};
             }
             form_.segnala(
                 nullptr, Avviso::Genere::illeggibile, "month chart", percorso,
                 "cannot open: " + aperto.error().text + "; the month's chart has no forecast");
-            return {std::nullopt, "unreadable (" + nome + ")"};
+            return {Stato::illeggibile, {}, "unreadable (" + nome + ")"};
         }
         platform::LineReader file(std::move(*aperto));
         const auto letta = curves::leggi_previsione(file);
@@ -40,26 +40,40 @@ class Form1::PittoreMese : public archivio::DisegnoMese {
             form_.segnala(
                 nullptr, Avviso::Genere::illeggibile, "month chart", percorso,
                 "cannot read: " + letta.error().text + "; the month's chart has no forecast");
-            return {std::nullopt, "unreadable (" + nome + ")"};
+            return {Stato::illeggibile, {}, "unreadable (" + nome + ")"};
         }
-        return {letta->valori, nome};
+        // An empty file (a transfer that failed) or another layout is no forecast of the month:
+        // 0 MHz where its fields are not would be compared as a forecast of no layer.
+        if (!letta->formato_fisso) {
+            form_.segnala(nullptr, Avviso::Genere::illeggibile, "month chart", percorso,
+                          "not a forecast: line 2 is not 24 fields of a blank, two characters of "
+                          "whole MHz, the point and the tenths; the month is not compared with "
+                          "it");
+            return {Stato::non_previsione,
+                    {},
+                    "not a forecast (" + nome + ": line 2 is not 24 fields of the fixed format)"};
+        }
+        return {Stato::valida, letta->valori, nome};
     }
 
     std::optional<archivio::Guasto> grafico(const curves::StatisticheMese& statistiche,
                                             std::chrono::year_month mese,
                                             std::vector<unsigned char>& gif) override {
-        canvas::Canvas& area = form_.area;
-        // Drawn as a day's chart is: the frame, the forecast, the month's marks, the caption.
-        area.clear();
+        // A canvas of its own, sized and scaled as the day charts' is: the colours it draws with
+        // never change the order of a day chart's palette, and so its bytes.
+        canvas::Canvas area;
+        chart::imposta_dimensioni_e_scala(area);
+        // Drawn as a day's chart is, the frame over the occurrence bars: the month's marks over
+        // the forecast, the caption above.
+        curves::disegna_occorrenza(area, statistiche);
         chart::disegna_cornice(area);
-        if (statistiche.valori_previsione) {
-            curves::disegna_previsione(area, *statistiche.valori_previsione);
+        if (statistiche.previsione.stato == curves::PrevisioneMese::Stato::valida) {
+            curves::disegna_previsione(area, statistiche.previsione.valori);
         }
         curves::disegna_mese(area, statistiche);
-        char didascalia[32];
-        std::snprintf(didascalia, sizeof didascalia, "Month: %02u/%04d",
-                      static_cast<unsigned>(mese.month()), static_cast<int>(mese.year()));
-        chart::disegna_didascalia(area, didascalia);
+        chart::disegna_didascalia(
+            area, curves::didascalia_mese(mese, form_.preparazione_->stazione, statistiche.giorni),
+            chart::x_didascalia_mese);
 
         const std::string bmp =
             esportazione::nome_bmp_mese(form_.preparazione_->cartelle.percorso_base);
@@ -96,18 +110,12 @@ void Form1::aggiorna_mese(std::chrono::year_month mese) {
         PittoreMese pittore(*this);
         esito = archivio_->ridisegna_mese(mese, pittore);
     });
-    area.clear();
     osservatore_.mese(esito);
     esito_.mesi.push_back(std::move(esito));
 }
 
 void Form1::aggiorna_mesi(std::set<std::chrono::year_month> mesi) {
     for (const std::chrono::year_month m : archivio_->mesi_da_ridisegnare()) mesi.insert(m);
-    if (mesi.empty()) return;
-    // The month charts share the day charts' canvas, which a run that draws no day has not set.
-    if (!area_impostata_) {
-        passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
-    }
     for (const std::chrono::year_month mese : mesi) aggiorna_mese(mese);
 }
 

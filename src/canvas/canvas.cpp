@@ -9,6 +9,7 @@
 
 #include "canvas/bmp.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 namespace ftes::canvas {
 
@@ -172,17 +173,60 @@ void Canvas::draw_circle(float x, float y, float radius, Rgb outline,
     }
 }
 
+namespace {
+
+// The font covers printable ASCII. A letter of the Latin alphabets with a mark ("à", "ñ", "ő")
+// is shown as its plain letter, the middle dot as a dot, anything else as '?'. Captions are
+// short, so a longer text is cut rather than rendered far off the area.
+constexpr std::size_t max_chars = 256;
+constexpr char32_t middle_dot = 0xB7;
+
+// The plain letter of a Latin letter with a mark, U+00C0 to U+017F; nothing for other letters.
+char plain_letter(char32_t c) {
+    // U+00C0 to U+00FF, and U+0100 to U+017F (two cases a letter, mostly).
+    constexpr std::string_view latin1 =
+        "AAAAAAACEEEEIIIIDNOOOOO?OUUUUYTsaaaaaaaceeeeiiiidnooooo?ouuuuyty";
+    constexpr std::string_view extended_a =
+        "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRr"
+        "RrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+    static_assert(latin1.size() == 64 && extended_a.size() == 128);
+    if (c >= 0xC0 && c <= 0xFF) return latin1[c - 0xC0];
+    if (c >= 0x100 && c <= 0x17F) return extended_a[c - 0x100];
+    return 0;
+}
+
+// The text as the font can print it, and where each middle dot stands in it (a blank).
+std::string printable_text(std::string_view text, std::vector<std::size_t>* dots) {
+    std::string printable;
+    while (!text.empty() && printable.size() < max_chars) {
+        const auto c = platform::decode_utf8(text);
+        const std::size_t length = c ? c->length : 1;
+        text.remove_prefix(length);
+        if (c && c->code >= 32 && c->code < 127) {
+            printable.push_back(static_cast<char>(c->code));
+        } else if (c && c->code == middle_dot) {
+            if (dots != nullptr) dots->push_back(printable.size());
+            printable.push_back(' ');
+        } else {
+            const char plain = c ? plain_letter(c->code) : 0;
+            printable.push_back(plain != 0 && plain != '?' ? plain : '?');
+        }
+    }
+    return printable;
+}
+
+}  // namespace
+
+int Canvas::text_width(std::string_view text) {
+    std::string printable = printable_text(text, nullptr);
+    return stb_easy_font_width(printable.data());
+}
+
 void Canvas::print_text(float x, float y, std::string_view text, Rgb colour) {
     const PixelPoint position = to_pixel(x, y);
     if (!usable(position)) return;
-    // The font covers printable ASCII; anything else is shown as '?'. Captions are short, so a
-    // longer text is cut rather than rendered far off the area.
-    constexpr std::size_t max_chars = 256;
-    std::string printable;
-    for (const char c : text.substr(0, max_chars)) {
-        const auto u = static_cast<unsigned char>(c);
-        printable.push_back(u >= 32 && u < 127 ? c : '?');
-    }
+    std::vector<std::size_t> dots;
+    std::string printable = printable_text(text, &dots);
     std::vector<char> quads(printable.size() * 512 + 64);
     const int count = stb_easy_font_print(0, 0, printable.data(), nullptr, quads.data(),
                                           static_cast<int>(quads.size()));
@@ -199,6 +243,14 @@ void Canvas::print_text(float x, float y, std::string_view text, Rgb colour) {
             for (long col = whole(v0[0]); col < whole(v2[0]); ++col) {
                 set(at_col + col, at_row + row, ink);
             }
+        }
+    }
+    // A middle dot: two pixels square, in the middle of its blank, at the height of a dash.
+    for (const std::size_t at : dots) {
+        std::string before = printable.substr(0, at);
+        const long col = at_col + stb_easy_font_width(before.data()) + 1;
+        for (long r = 3; r <= 4; ++r) {
+            for (long c = 0; c <= 1; ++c) set(col + c, at_row + r, ink);
         }
     }
 }

@@ -51,8 +51,12 @@ class Canvas {
     // A circle that stays round on the raster (the radius is measured along x), its outline 1
     // pixel wide and its inside in the fill colour when one is given.
     void draw_circle(float x, float y, float radius, Rgb outline, std::optional<Rgb> fill = {});
-    // The text in the colour, the upper-left corner of its box at (x, y).
+    // The text (UTF-8) in the colour, the upper-left corner of its box at (x, y). The font has
+    // the printable ASCII characters; a Latin letter with a mark is shown as its plain letter,
+    // the middle dot (U+00B7) as a dot, anything else as '?'.
     void print_text(float x, float y, std::string_view text, Rgb colour);
+    // How many pixels wide the text prints.
+    static int text_width(std::string_view text);
     void clear();
     // Writes the drawing area as an 8-bit paletted BMP file created at the path, which must not
     // exist yet (nothing that stands there is written through).

@@ -73,8 +73,8 @@ void imposta_dimensioni_e_scala(canvas::Canvas& area) {
                          static_cast<float>(-(m.inf + 1)));
 }
 
-void disegna_didascalia(canvas::Canvas& area, std::string_view testo) {
-    area.print_text(x_didascalia, y_didascalia, testo, colori::testo);
+void disegna_didascalia(canvas::Canvas& area, std::string_view testo, float x) {
+    area.print_text(x, y_didascalia, testo, colori::testo);
 }
 
 }  // namespace ftes::chart

@@ -7,6 +7,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/rgb.h"
+#include "chart/geometria.h"
 
 namespace ftes::chart {
 
@@ -28,7 +29,7 @@ void disegna_cornice(canvas::Canvas& area);
 // range with its margins onto it.
 void imposta_dimensioni_e_scala(canvas::Canvas& area);
 
-// The date caption of a chart, "Date: dd/mm/yyyy", above its frame.
-void disegna_didascalia(canvas::Canvas& area, std::string_view testo);
+// The date caption of a chart, "Date: dd/mm/yyyy", above its frame, starting at x.
+void disegna_didascalia(canvas::Canvas& area, std::string_view testo, float x = x_didascalia);
 
 }  // namespace ftes::chart

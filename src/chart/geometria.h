@@ -35,5 +35,7 @@ inline constexpr int altezza_esterna =
 // Where the date caption starts: above the frame, over 7.5 h UT.
 inline constexpr float x_didascalia = 75;
 inline constexpr float y_didascalia = 210;
+// A month chart's longer caption starts above the frequency axis's labels.
+inline constexpr float x_didascalia_mese = -30;
 
 }  // namespace ftes::chart

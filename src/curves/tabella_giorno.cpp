@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/calendar.h"
 #include "platform/text.h"
 
 namespace ftes::curves {
@@ -40,9 +41,9 @@ const char* stato(const Sondaggio* s) {
     return "not available";
 }
 
-// One row: the time as hh:mm, the value, the state, the forecast of its hour; s is null for an
-// hour without a sounding.
-void aggiungi_riga(std::string& testo, int minuto, const Sondaggio* s,
+// One row: the time as hh:mm, the value, the state, the forecast of its hour, the day and time;
+// s is null for an hour without a sounding. giorno: the day as YYYY-MM-DD.
+void aggiungi_riga(std::string& testo, std::string_view giorno, int minuto, const Sondaggio* s,
                    const std::optional<ValoriPrevisione>& previsione) {
     const char ora[] = {
         static_cast<char>('0' + minuto / 600),     static_cast<char>('0' + minuto / 60 % 10), ':',
@@ -55,7 +56,11 @@ void aggiungi_riga(std::string& testo, int minuto, const Sondaggio* s,
     testo += stato(s);
     testo += ',';
     if (previsione) aggiungi_decimi(testo, (*previsione)[static_cast<std::size_t>(minuto / 60)]);
-    testo += '\n';
+    testo += ',';
+    testo += giorno;
+    testo += 'T';
+    testo.append(ora, 5);
+    testo += ":00Z\n";
 }
 
 bool cifra(char c) {
@@ -99,14 +104,21 @@ std::optional<RigaGiorno::Stato> stato(std::string_view testo) {
     return std::nullopt;
 }
 
-// One row, or why it is none.
-std::optional<std::string> riga(std::string_view testo, RigaGiorno& r) {
-    std::array<std::string_view, 4> campi;
+// Whether the text is the day and time of a row at the minute, "YYYY-MM-DDThh:mm:00Z".
+bool data_e_ora(std::string_view testo, int minuto_riga) {
+    if (testo.size() != 20 || testo[10] != 'T' || !testo.ends_with(":00Z")) return false;
+    const auto m = minuto(testo.substr(11, 5));
+    return platform::parse_iso_date(testo.substr(0, 10)) && m && *m == minuto_riga;
+}
+
+// One row of as many fields as the header, or why it is none.
+std::optional<std::string> riga(std::string_view testo, std::size_t quanti, RigaGiorno& r) {
+    std::array<std::string_view, 5> campi;
     std::size_t da = 0;
-    for (std::size_t i = 0; i < campi.size(); ++i) {
+    for (std::size_t i = 0; i < quanti; ++i) {
         const std::size_t virgola = testo.find(',', da);
-        if ((virgola == std::string_view::npos) != (i == campi.size() - 1)) {
-            return std::string("not four fields");
+        if ((virgola == std::string_view::npos) != (i == quanti - 1)) {
+            return "not " + std::string(quanti == 4 ? "four" : "five") + " fields";
         }
         campi[i] = testo.substr(da, virgola == std::string_view::npos ? testo.npos : virgola - da);
         da = virgola + 1;
@@ -129,12 +141,16 @@ std::optional<std::string> riga(std::string_view testo, RigaGiorno& r) {
         return "no forecast in MHz: \"" + std::string(campi[3]) + "\"";
     }
     r.previsione = !campi[3].empty();
+    if (quanti == 5 && !data_e_ora(campi[4], *m)) {
+        return "no day and time YYYY-MM-DDThh:mm:00Z of the row: \"" + std::string(campi[4]) + "\"";
+    }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::string tabella_giorno_csv(const std::vector<Sondaggio>& sondaggi,
+std::string tabella_giorno_csv(std::chrono::year_month_day giorno,
+                               const std::vector<Sondaggio>& sondaggi,
                                const std::optional<ValoriPrevisione>& previsione, int ore_passate) {
     // Each row with its minute of the day; an hour without a sounding at its start.
     std::vector<std::pair<int, const Sondaggio*>> righe;
@@ -152,21 +168,23 @@ std::string tabella_giorno_csv(const std::vector<Sondaggio>& sondaggi,
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string testo(intestazione_tabella_giorno);
     testo += '\n';
-    testo.reserve(testo.size() + righe.size() * 32);
-    for (const auto& [minuto, s] : righe) aggiungi_riga(testo, minuto, s, previsione);
+    testo.reserve(testo.size() + righe.size() * 56);
+    const std::string data = platform::iso_date(giorno);
+    for (const auto& [minuto, s] : righe) aggiungi_riga(testo, data, minuto, s, previsione);
     return testo;
 }
 
 platform::Result<std::vector<RigaGiorno>> leggi_tabella_giorno(std::string_view csv) {
     const auto righe = platform::lines_of(csv);
-    if (righe.empty() || righe.front() != intestazione_tabella_giorno) {
+    const bool nuova = !righe.empty() && righe.front() == intestazione_tabella_giorno;
+    if (!nuova && (righe.empty() || righe.front() != intestazione_tabella_giorno_1_5)) {
         return platform::Error{
             {},
             "not a day's table: its first line is not " + std::string(intestazione_tabella_giorno)};
     }
     std::vector<RigaGiorno> lette(righe.size() - 1);
     for (std::size_t i = 1; i < righe.size(); ++i) {
-        if (const auto perche = riga(righe[i], lette[i - 1])) {
+        if (const auto perche = riga(righe[i], nuova ? 5 : 4, lette[i - 1])) {
             return platform::Error{
                 {}, "not a day's table: line " + std::to_string(i + 1) + ": " + *perche};
         }

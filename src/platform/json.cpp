@@ -113,6 +113,34 @@ Writer& Writer::number(std::string_view digits) {
     return *this;
 }
 
+Writer& Writer::value(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::null:
+            return null();
+        case Value::Kind::boolean:
+            return boolean(*v.boolean());
+        case Value::Kind::number:
+            return number(v.text_);
+        case Value::Kind::string:
+            return string(*v.string());
+        case Value::Kind::array:
+            begin_array();
+            for (const Value& item : v.items()) value(item);
+            return end_array();
+        case Value::Kind::object:
+            begin_object();
+            for (const auto& [nome, membro] : v.members()) key(nome).value(membro);
+            return end_object();
+    }
+    return *this;
+}
+
+Writer& Writer::raw(std::string_view json) {
+    before_item();
+    text_ += json;
+    return *this;
+}
+
 Writer& Writer::line(int indent) {
     line_ = indent < 0 ? 0 : indent;
     return *this;

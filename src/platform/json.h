@@ -19,6 +19,8 @@ namespace ftes::platform::json {
 // always JSON.
 std::string quoted(std::string_view text);
 
+class Value;
+
 // The one way the program writes JSON: values in the order given, each string through quoted(),
 // every object and array closed as it was opened. Between the items of an object or an array it
 // writes ", "; after line(n), a comma (where one is due), a line end and n blanks, so that a file
@@ -39,6 +41,10 @@ class Writer {
     Writer& null();
     // A number written by the caller as JSON writes it ("7.25", "-0.31").
     Writer& number(std::string_view digits);
+    // A value read before, written as it was read (its members and items in their order).
+    Writer& value(const Value& v);
+    // A value already written as JSON by another Writer.
+    Writer& raw(std::string_view json);
     // The next item, or the closing bracket, starts on a line of its own, after indent blanks.
     Writer& line(int indent);
 
@@ -77,6 +83,7 @@ class Value {
 
   private:
     friend class Reader;
+    friend class Writer;
     Kind kind_ = Kind::null;
     bool boolean_ = false;
     std::string text_;  // a string's text, a number's digits as written

@@ -51,6 +51,21 @@ std::string esito_pubblicazione(const EsitoFigura& f, bool solo_archivio) {
     return "published";
 }
 
+// What became of a month's forecast, in the month's summary line.
+const char* stato_previsione(curves::PrevisioneMese::Stato stato) {
+    switch (stato) {
+        case curves::PrevisioneMese::Stato::valida:
+            return "drawn";
+        case curves::PrevisioneMese::Stato::mancante:
+            return "missing";
+        case curves::PrevisioneMese::Stato::illeggibile:
+            return "unreadable";
+        case curves::PrevisioneMese::Stato::non_previsione:
+            break;
+    }
+    return "not a forecast";
+}
+
 }  // namespace
 
 std::string testo_stampabile(std::string_view testo, std::size_t massimo) {
@@ -108,7 +123,7 @@ std::optional<std::string> riepilogo_mese(const batch::EsitoMese& m) {
     for (const curves::StatisticaOra& o : s.ore) con_mediana += o.mediana.has_value();
     riga += std::to_string(s.giorni) + (s.giorni == 1 ? " day, " : " days, ") +
             std::to_string(con_mediana) + (con_mediana == 1 ? " hour" : " hours") +
-            " with a median, forecast " + (s.previsione ? "drawn" : "missing") + ", ";
+            " with a median, forecast " + stato_previsione(s.previsione.stato) + ", ";
     return riga + (m.stato == Stato::pubblicato ? "published" : "not published (" + m.perche + ")");
 }
 

@@ -106,31 +106,19 @@ GiorniMostrati giorni_mostrati(std::string_view testo) {
 
 namespace {
 
-// The month charts the run drew again, each with the month's agreement with its forecast: the
-// page links this month against its forecast.
+// The month charts the run drew again, each with its figures against its forecast: the page
+// links this month against its forecast.
 void mesi_pubblicati(platform::json::Writer& w, const EsitoCorsa& esito) {
-    const auto mhz = [](double decimi) {
-        char cifre[32];
-        std::snprintf(cifre, sizeof cifre, "%.2f", decimi / 10.0);
-        return std::string(cifre);
-    };
     bool uno = false;
     w.begin_array();
     for (const batch::EsitoMese& m : esito.mesi) {
         if (m.stato != batch::EsitoMese::Stato::pubblicato) continue;
         const std::string cartella = archivio::indirizzo_archivio();
-        const auto& accordo = m.statistiche.accordo;
         w.line(4).begin_object();
         w.key("month").string(archivio::nome_mese(m.mese));
         w.key("chart").string(cartella + archivio::nome_file(m.mese, archivio::FileMese::grafico));
         w.key("table").string(cartella + archivio::nome_file(m.mese, archivio::FileMese::tabella));
-        w.key("days").integer(m.statistiche.giorni);
-        w.key("forecast").boolean(m.statistiche.previsione);
-        w.key("hours_compared").integer(accordo ? accordo->ore : 0);
-        w.key("mean_median_minus_forecast_mhz");
-        accordo ? w.number(mhz(accordo->media)) : w.null();
-        w.key("rms_median_minus_forecast_mhz");
-        accordo ? w.number(mhz(accordo->rms)) : w.null();
+        curves::scrivi_statistiche(w.line(5).key("statistics"), m.statistiche);
         w.end_object();
         uno = true;
     }

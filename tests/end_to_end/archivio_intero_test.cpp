@@ -28,7 +28,7 @@ class ArchivioIntero : public test::StazioneDiProva {
                       archivio::nome_giorno(giorno).c_str(), minuto / 60, minuto % 60);
         dir.scrivi(nome, test::file_sondaggio("Cind", colonna));
     }
-    // The month's table line of an hour ("07,2,0,0,...").
+    // The month's table line of an hour ("7,2,0,0,...").
     std::string riga_mese(const std::string& mese, const std::string& ora) const {
         const std::string t = test::leggi_file(archivio() / (mese + ".csv"));
         const std::size_t da = t.find("\n" + ora + ",");
@@ -78,10 +78,10 @@ TEST_F(ArchivioIntero, AJournalEndedAfterAKilledBackfillDrawsItsMonthAgain) {
     const year_month_day giorno = 2024y / 12 / 10;
     sondaggio(giorno, 7 * 60 + 15);
     ASSERT_EQ(esegui(dir.percorso(), "--backfill 2024-12-10").stato, 0);
-    ASSERT_TRUE(riga_mese("2024-12", "07").starts_with("07,1,")) << riga_mese("2024-12", "07");
+    ASSERT_TRUE(riga_mese("2024-12", "7").starts_with("7,1,")) << riga_mese("2024-12", "7");
     // A second value that day; the backfill is killed once the new copy is in place, before its
     // table is (renames: the journal, the index, the copy, the table).
-    sondaggio(giorno, 7 * 60 + 30);
+    sondaggio(giorno, 7 * 60 + 20);
     const auto e = test::esegui_programma(FTES_BINARY, {"--backfill", "2024-12-10"}, dir.percorso(),
                                           {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_UCCIDI=rename:4",
                                            "ASAN_OPTIONS=verify_asan_link_order=0"});
@@ -90,7 +90,7 @@ TEST_F(ArchivioIntero, AJournalEndedAfterAKilledBackfillDrawsItsMonthAgain) {
     // A daily run of another month ends the day's writing, and draws December again with it.
     const test::Esito giornaliera = esegui(dir.percorso(), "--date 2025-01-10");
     EXPECT_EQ(giornaliera.stato, 0) << giornaliera.err;
-    EXPECT_TRUE(riga_mese("2024-12", "07").starts_with("07,2,")) << riga_mese("2024-12", "07");
+    EXPECT_TRUE(riga_mese("2024-12", "7").starts_with("7,2,")) << riga_mese("2024-12", "7");
     EXPECT_TRUE(avanzi().empty()) << ::testing::PrintToString(avanzi());
 }
 

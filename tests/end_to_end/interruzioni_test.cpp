@@ -173,10 +173,10 @@ TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreemen
     };
     const Corsa corse[] = {
         // Six current charts; six archive copies each with its journal, index and table; the
-        // chart and table of each of their two months, each month marked while it is to be
-        // drawn again.
-        {"a daily run", {"--date", "2025-01-05"}, 34, 42, 20, 16},
-        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 28, 37, 23, 16},
+        // chart, table and index of each of their two months, each month marked while it is to
+        // be drawn again.
+        {"a daily run", {"--date", "2025-01-05"}, 36, 44, 16, 16},
+        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 30, 39, 17, 16},
     };
     test::CartellaTemporanea iniziale;
     test::copia_cartella(dir.percorso(), iniziale.percorso());
@@ -459,7 +459,8 @@ TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWrites
     EXPECT_EQ(dopo->size(), 2u);
     EXPECT_FALSE(fs::exists(archivio() / "2017142.gif"));
     // And May 2017, whose record changed, is drawn again from the two days it has.
-    EXPECT_NE(test::leggi_file(archivio() / "2017-05.csv").find("\nmonth,days=2,"),
+    EXPECT_NE(test::leggi_file(archivio() / "2017-05.json")
+                  .find("\"statistics\": {\"definitions\": 2, \"days\": 2,"),
               std::string::npos);
 }
 

@@ -54,12 +54,16 @@ TEST_F(Recupero, EachDayIsTheDailyRunsChartPublishedOnlyAsItsArchiveCopy) {
     // each hour without a sounding (a day gone has them all).
     const std::string tabella = test::leggi_file(archivio() / "2025005.csv");
     EXPECT_TRUE(
-        tabella.starts_with("time_ut,ftes_mhz,state,forecast_mhz\n"
-                            "00:00,,no sounding,5.0\n"))
+        tabella.starts_with("time_ut,ftes_mhz,state,forecast_mhz,datetime_utc\n"
+                            "00:00,,no sounding,5.0,2025-01-05T00:00:00Z\n"))
         << tabella;
-    for (const char* riga : {"\n06:00,,no sounding,5.0\n07:15,12.0,value,5.0\n"
-                             "07:30,16.0,value,5.0\n08:00,,no sounding,5.0\n",
-                             "\n12:15,,no layer,5.0\n13:00,,no sounding,5.0\n"}) {
+    for (const char* riga :
+         {"\n06:00,,no "
+          "sounding,5.0,2025-01-05T06:00:00Z\n07:15,12.0,value,5.0,2025-01-05T07:15:00Z\n"
+          "07:30,16.0,value,5.0,2025-01-05T07:30:00Z\n08:00,,no "
+          "sounding,5.0,2025-01-05T08:00:00Z\n",
+          "\n12:15,,no layer,5.0,2025-01-05T12:15:00Z\n13:00,,no "
+          "sounding,5.0,2025-01-05T13:00:00Z\n"}) {
         EXPECT_NE(tabella.find(riga), std::string::npos) << riga << "\n" << tabella;
     }
     EXPECT_EQ(std::count(tabella.begin(), tabella.end(), '\n'), 1 + 3 + 22) << tabella;

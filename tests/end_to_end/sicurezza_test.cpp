@@ -125,7 +125,11 @@ TEST_F(Sicurezza, FilesCutShortByTheReadingBudgetAreNamedWithVerbose) {
     std::ofstream(dir.percorso() / "data" / "CN12A_20250050900.TXT", std::ios::binary) << "Cind";
     fs::resize_file(dir.percorso() / "data" / "CN12A_20250050900.TXT", 5'000'000);
     const test::Esito e = esegui(dir.percorso(), "--date 2025-01-05 --verbose");
-    EXPECT_EQ(e.stato, 0);
+    // The day charts draw what was read; December's month chart takes no such file for its
+    // forecast (status 3).
+    EXPECT_EQ(e.stato, 3);
+    EXPECT_NE(e.err.find(test::nativo("base/122024.txt") + ": not a forecast"), std::string::npos)
+        << e.err;
     EXPECT_NE(
         e.err.find(test::nativo("base/122024.txt") + ": longer than 4 MiB before line 2 ends"),
         std::string::npos)

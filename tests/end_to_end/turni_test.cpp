@@ -32,11 +32,16 @@ using Turni = test::StazioneDiProva;
 using test::senza_cr;
 
 // Every chart a finished run leaves in the web and archive folders, by path within the station.
+// The day charts a station's runs published. (A month chart is drawn from the whole record, the
+// days of every run that wrote it.)
 std::map<std::string, std::string> grafici(const fs::path& stazione) {
     std::map<std::string, std::string> m;
     for (const auto& cartella : {stazione / "web", stazione / "base" / "previous_ftEs_plots"}) {
         for (const auto& f : fs::directory_iterator(cartella)) {
-            if (f.path().extension() != ".gif") continue;
+            if (f.path().extension() != ".gif" ||
+                f.path().stem().string().find('-') != std::string::npos) {
+                continue;
+            }
             m[fs::relative(f.path(), stazione).generic_string()] = test::leggi_file(f.path());
         }
     }
@@ -93,7 +98,7 @@ TEST_F(Turni, RunsFromTwoFoldersThatWriteTheSameFoldersNeverMixTheirCharts) {
         test::CartellaTemporanea sola;
         test::copia_cartella(dir.percorso(), sola.percorso());
         sola.scrivi("varnel.ini", "b\r\nbase\\\r\nd\r\ndata\\\r\nw\r\nweb\\\r\n");
-        EXPECT_EQ(esegui(sola.percorso(), "--date " + data).stato, 0);
+        EXPECT_EQ(esegui(sola.percorso(), "--station turni --date " + data).stato, 0);
         return grafici(sola.percorso());
     };
     const auto primo = da_solo("2025-01-05"), secondo = da_solo("2025-01-07");
@@ -104,8 +109,9 @@ TEST_F(Turni, RunsFromTwoFoldersThatWriteTheSameFoldersNeverMixTheirCharts) {
 #endif
     for (int giro = 0; giro < giri; ++giro) {
         test::Esito a, b;
-        std::thread altro([&] { b = esegui(altra.percorso(), "--date 2025-01-07 --verbose"); });
-        a = esegui(dir.percorso(), "--date 2025-01-05 --verbose");
+        std::thread altro(
+            [&] { b = esegui(altra.percorso(), "--station turni --date 2025-01-07 --verbose"); });
+        a = esegui(dir.percorso(), "--station turni --date 2025-01-05 --verbose");
         altro.join();
         ASSERT_EQ(a.stato, 0) << giro << a.err;
         ASSERT_EQ(b.stato, 0) << giro << b.err;
@@ -135,7 +141,7 @@ TEST_F(Turni, ABrokenTurnFileInASharedFolderMixesNoDayUnsaid) {
         test::CartellaTemporanea sola;
         test::copia_cartella(dir.percorso(), sola.percorso());
         sola.scrivi("varnel.ini", "b\r\nbase\\\r\nd\r\ndata\\\r\nw\r\nweb\\\r\n");
-        EXPECT_EQ(esegui(sola.percorso(), "--date " + data).stato, 0);
+        EXPECT_EQ(esegui(sola.percorso(), "--station turni --date " + data).stato, 0);
         return grafici(sola.percorso());
     };
     const auto primo = da_solo("2025-01-05"), secondo = da_solo("2025-01-07");
@@ -155,8 +161,9 @@ TEST_F(Turni, ABrokenTurnFileInASharedFolderMixesNoDayUnsaid) {
                 ::close(s);
             }
             test::Esito a, b;
-            std::thread altro([&] { b = esegui(altra.percorso(), "--date 2025-01-07"); });
-            a = esegui(dir.percorso(), "--date 2025-01-05");
+            std::thread altro(
+                [&] { b = esegui(altra.percorso(), "--station turni --date 2025-01-07"); });
+            a = esegui(dir.percorso(), "--station turni --date 2025-01-05");
             altro.join();
             ASSERT_EQ(a.stato, 0) << cosa << giro << a.err;
             ASSERT_EQ(b.stato, 0) << cosa << giro << b.err;
@@ -232,18 +239,18 @@ TEST_F(Turni, TwoBackfillsAndADailyRunAtOnceEachPublishTheirOwnCharts) {
 #endif
     test::CartellaTemporanea da_soli;
     test::copia_cartella(dir.percorso(), da_soli.percorso());
-    ASSERT_EQ(esegui(da_soli.percorso(), recupero).stato, 0);
-    ASSERT_EQ(esegui(da_soli.percorso(), "--date 2025-01-05").stato, 0);
+    ASSERT_EQ(esegui(da_soli.percorso(), "--station turni " + recupero).stato, 0);
+    ASSERT_EQ(esegui(da_soli.percorso(), "--station turni --date 2025-01-05").stato, 0);
     const auto attesi = grafici(da_soli.percorso());
 
     std::atomic<int> finiti{0};
     test::Esito primo, secondo;
     std::thread a([&] {
-        primo = esegui(dir.percorso(), recupero);
+        primo = esegui(dir.percorso(), "--station turni " + recupero);
         ++finiti;
     });
     std::thread b([&] {
-        secondo = esegui(dir.percorso(), recupero);
+        secondo = esegui(dir.percorso(), "--station turni " + recupero);
         ++finiti;
     });
     // The daily run starts once the backfills are at work.
@@ -251,7 +258,8 @@ TEST_F(Turni, TwoBackfillsAndADailyRunAtOnceEachPublishTheirOwnCharts) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const auto inizio = std::chrono::steady_clock::now();
-    const test::Esito giornaliera = esegui(dir.percorso(), "--date 2025-01-05 --wait 30");
+    const test::Esito giornaliera =
+        esegui(dir.percorso(), "--station turni --date 2025-01-05 --wait 30");
     const auto durata = std::chrono::steady_clock::now() - inizio;
     const bool durante = finiti == 0;
     a.join();

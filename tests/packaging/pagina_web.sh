@@ -4,9 +4,10 @@
 # station's charts: all six charts decode at 286 pixels wide, they are fetched again after 10
 # minutes (virtual time), a missing chart keeps the layout, and a phone screen needs no
 # sideways scrolling. Exit 77 (skipped) without Chromium.
-# Usage: pagina_web.sh BINARY DEMO_GENERATOR PAGE ARCHIVE_PAGE [SCREENSHOT.png]
+# Usage: pagina_web.sh BINARY DEMO_GENERATOR PAGE ARCHIVE_PAGE [SCREENSHOT.png [PICTURES]]
+# (PICTURES: a folder for the archive page's month at 1280 and 400 pixels.)
 set -eu
-binary=$1 demo=$2 page=$3 archive=$4 screenshot=${5:-}
+binary=$1 demo=$2 page=$3 archive=$4 screenshot=${5:-} pictures=${6:-}
 command -v chromium >/dev/null 2>&1 || { echo "chromium not installed"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -117,9 +118,9 @@ case "$(check refreshed)" in "Charts updated "[0-9]*" minute"*" ago."|"Charts up
 check csv >"$work/csv"
 python3 -c "import json, sys; print(json.load(open(sys.argv[1]))['charts'][5]['csv'])" "$manifest" >"$work/csv.manifest"
 # The run's own table: each sounding with its state and the forecast of its hour.
-[ "$(head -n 1 "$work/csv")" = "time_ut,ftes_mhz,state,forecast_mhz" ] &&
+[ "$(head -n 1 "$work/csv")" = "time_ut,ftes_mhz,state,forecast_mhz,datetime_utc" ] &&
     cmp -s "$work/csv" "$work/csv.manifest" &&
-    grep -q "^${said%% UT*},$(echo "$said" | sed 's/.*UT, \([0-9.]*\) MHz/\1/'),value,[0-9]*\.[0-9]\$" "$work/csv" &&
+    grep -q "^${said%% UT*},$(echo "$said" | sed 's/.*UT, \([0-9.]*\) MHz/\1/'),value,[0-9]*\.[0-9],2025-01-05T${said%% UT*}:00Z\$" "$work/csv" &&
     grep -q ',no layer,' "$work/csv" ||
     fail "the day's CSV is not its values ($said):" "$work/csv"
 # A run of today: its last chart, and no other, is today's.
@@ -212,11 +213,12 @@ case "$(check shown)" in "Sun 5 Jan 2025,286,"*" values, "*) ;;
     *) fail "the chart of a day chosen is not shown: $(check shown)" "$work/dom" ;; esac
 [ "$(check title)" = "ftEs archive of station" ] || fail "no station in the archive's title: $(check title)" "$work/dom"
 
-# The month against its forecast, above the calendar: its chart, the agreement its table's last
-# line says and the table, on a wide screen and on a phone; and the main page's link to it.
+# The month against its forecast, above the calendar: its chart, the figures its index keeps, the
+# table of its hours and a link to the month's table, on a wide screen and on a phone (each
+# pictured where a folder for pictures is given); and the main page's link to it.
 month_chart() {  # month_chart WIDTH: the archive page of January at that width, noted
     cat >"$work/station/web/check-month-chart.html" <<HTML
-<!doctype html><html><body><iframe id="f" src="archive.html?month=2025-01" width="$1" height="900"></iframe>
+<!doctype html><html><body style="margin:0"><iframe id="f" src="archive.html?month=2025-01" width="$1" height="1600" style="border:0"></iframe>
 <script>
   var f = document.getElementById("f");
   f.onload = function () {
@@ -227,6 +229,12 @@ month_chart() {  # month_chart WIDTH: the archive page of January at that width,
           img.naturalWidth + "," + Math.round(img.getBoundingClientRect().width));
       b.setAttribute("data-agreement", fig.querySelector(".agreement").textContent);
       b.setAttribute("data-table", a ? a.getAttribute("href") : "");
+      b.setAttribute("data-hours", d.body.getAttribute("data-hours") + "," +
+          d.querySelectorAll("#hours tbody tr").length + "," +
+          d.getElementById("hours-box").hidden);
+      var rows = d.querySelectorAll("#hours tbody tr");
+      b.setAttribute("data-row7", rows.length > 7 ? [].map.call(rows[7].cells,
+          function (c) { return c.textContent; }).join("|") : "");
       b.setAttribute("data-fits", String(d.documentElement.scrollWidth <= d.documentElement.clientWidth));
       b.setAttribute("data-above", String(fig.getBoundingClientRect().bottom <=
           d.getElementById("calendar").getBoundingClientRect().top));
@@ -234,21 +242,34 @@ month_chart() {  # month_chart WIDTH: the archive page of January at that width,
   };
 </script></body></html>
 HTML
-    browse 1400,1000 5000 --allow-file-access-from-files --dump-dom \
+    browse "$1,1600" 5000 --allow-file-access-from-files --dump-dom \
         "file://$work/station/web/check-month-chart.html" >"$work/dom"
+    if [ -n "$pictures" ]; then
+        browse "$1,1600" 5000 --allow-file-access-from-files \
+            --screenshot="$pictures/archive-month-$1.png" \
+            "file://$work/station/web/check-month-chart.html" >/dev/null
+    fi
 }
-line=$(tail -n 1 "$work/station/base/previous_ftEs_plots/2025-01.csv")
-rms=$(echo "$line" | sed -n 's/.*,rms_median_minus_forecast_mhz=\([0-9.]*\),.*/\1/p')
-days=$(echo "$line" | sed -n 's/^month,days=\([0-9]*\),.*/\1/p')
-[ -n "$rms" ] || fail "no agreement in January's table: $line" "$work/station/base/previous_ftEs_plots/2025-01.csv"
+figure_of() {  # figure_of NAME: a figure of January's index, as written
+    python3 -c "import json, sys; print(json.load(open(sys.argv[1]))['statistics'][sys.argv[2]])" \
+        "$work/station/base/previous_ftEs_plots/2025-01.json" "$1"
+}
+rms=$(figure_of rms_mhz) days=$(figure_of days) compared=$(figure_of values_compared)
+[ -n "$rms" ] && [ "$rms" != None ] ||
+    fail "no agreement in January's index" "$work/station/base/previous_ftEs_plots/2025-01.json"
+# Hour 07's days with a value and median, as the month's table has them.
+row7=$(sed -n 9p "$work/station/base/previous_ftEs_plots/2025-01.csv" | cut -d, -f6,8 | tr , '|')
 for width in 1280 400; do
     month_chart "$width"
     case "$(check mc)" in "shown,false,286,"*) ;; *) fail "no month chart at $width px: $(check mc)" "$work/dom" ;; esac
     shown=$(check mc | cut -d, -f4)
     { [ "$width" = 400 ] && [ "$shown" -le 400 ]; } || { [ "$width" = 1280 ] && [ "$shown" -ge 286 ]; } ||
         fail "the month chart $shown px wide at $width px" "$work/dom"
-    case "$(check agreement)" in "Median − forecast over "*" hours: mean "*" MHz, RMS $rms MHz; from $days days. The month's table (CSV)") ;;
-        *) fail "no agreement line as the table says (RMS $rms) at $width px: $(check agreement)" "$work/dom" ;; esac
+    case "$(check agreement)" in "Median − forecast over "*" hours: bias "*" MHz, mean absolute "*" MHz, RMS $rms MHz; above the forecast in "*" of $compared values (p = "*"); from $days days. The month's table (CSV)") ;;
+        *) fail "no agreement line as the index says (RMS $rms) at $width px: $(check agreement)" "$work/dom" ;; esac
+    [ "$(check hours)" = "24,24,false" ] || fail "no table of the 24 hours at $width px: $(check hours)" "$work/dom"
+    [ "$(check row7 | cut -d'|' -f2,3)" = "$row7" ] ||
+        fail "hour 07 is not as the table says ($row7) at $width px: $(check row7)" "$work/dom"
     [ "$(check table)" = "previous_ftEs_plots/2025-01.csv" ] && [ "$(check above)" = true ] &&
         [ "$(check fits)" = true ] ||
         fail "the table link, the chart above the calendar, the width at $width px: $(check table) $(check above) $(check fits)" "$work/dom"

@@ -40,8 +40,8 @@ TEST(Manifest, EachChartWithItsDayWhatItShowsItsStateCountsAndSoundings) {
     gennaio.mese = 2025y / January;
     gennaio.stato = EsitoMese::Stato::pubblicato;
     gennaio.statistiche.giorni = 5;
-    gennaio.statistiche.previsione = true;
-    gennaio.statistiche.accordo = Accordo{2, -3.0, 12.5};
+    gennaio.statistiche.previsione = {curves::PrevisioneMese::Stato::valida, {}, "012025.txt"};
+    gennaio.statistiche.accordo = Accordo{2, -3.0, 4.0, 12.5, 3, 4, 0.75, 0.625};
     EsitoMese dicembre;
     dicembre.mese = 2024y / December;
     dicembre.stato = EsitoMese::Stato::tenuto;
@@ -77,9 +77,11 @@ TEST(Manifest, EachChartWithItsDayWhatItShowsItsStateCountsAndSoundings) {
         "  ],\n"
         "  \"months\": [\n"
         "    {\"month\": \"2025-01\", \"chart\": \"previous_ftEs_plots/2025-01.gif\", \"table\": "
-        "\"previous_ftEs_plots/2025-01.csv\", \"days\": 5, \"forecast\": true, "
-        "\"hours_compared\": 2, \"mean_median_minus_forecast_mhz\": -0.30, "
-        "\"rms_median_minus_forecast_mhz\": 1.25}\n"
+        "\"previous_ftEs_plots/2025-01.csv\",\n"
+        "     \"statistics\": {\"definitions\": 2, \"days\": 5, \"hours_with_median\": 0, "
+        "\"forecast\": \"012025.txt\", \"forecast_state\": \"forecast\", \"hours_compared\": 2, "
+        "\"bias_mhz\": -0.30, \"mean_abs_diff_mhz\": 0.40, \"rms_mhz\": 1.25, "
+        "\"values_compared\": 4, \"share_above_forecast\": 0.750, \"p_value_above\": 0.625}}\n"
         "  ]\n"
         "}\n");
     // What a manifest tells the charts show is what the next run reads back.

@@ -114,10 +114,14 @@ TEST(Metrics, ARunRefusedItsTurnKeepsTheChartsFiguresOfTheRunBefore) {
     EXPECT_EQ(testo.find("ftes_charts_charts_expected"), std::string::npos);
 }
 
-TEST(Metrics, AStationNameIsAnAsciiLabelValue) {
+TEST(Metrics, AStationNameIsAUtf8LabelValue) {
     EXPECT_EQ(etichetta("rome"), "rome");
     EXPECT_EQ(etichetta("a\"b\\c"), "a\\\"b\\\\c");
-    EXPECT_EQ(etichetta("Localit\xC3\xA0\n"), "Localit___");
+    // The name's letters as they are; a control character or a byte that is no UTF-8 as '_'.
+    EXPECT_EQ(etichetta("Civit\xC3\xA0 Monte"), "Civit\xC3\xA0 Monte");
+    EXPECT_EQ(etichetta("\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"),
+              "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1");
+    EXPECT_EQ(etichetta("Rom\xE9\n"), "Rom__");
 }
 
 }  // namespace
