@@ -47,6 +47,7 @@ class Inizio : public batch::Osservatore {
         diagnostica_.figura(f, solo_archivio);
     }
     void mese(const batch::EsitoMese& m) override { diagnostica_.mese(m); }
+    void anno(const batch::EsitoAnno& a) override { diagnostica_.anno(a); }
     void configurazione_letta() override { quando_letta_(); }
     void prima_dei_grafici() override { prima_dei_grafici_(); }
 
@@ -288,13 +289,12 @@ void di(std::string_view testo) noexcept {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // A failure that no step could draw around (memory that cannot be had, say) ends the run
-    // with status 1 and one line that says so; the charts already published stay whole.
+// The run, whatever stops it: a failure that no step could draw around (memory that cannot be
+// had, say) ends the run with status 1 and one line that says so; the charts already published
+// stay whole.
+int principale(const std::vector<std::string>& parole) {
     try {
-        const std::vector<std::string_view> argomenti(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const std::vector<std::string_view> argomenti(parole.begin(), parole.end());
         return esegui(argomenti);
     } catch (const std::bad_alloc&) {
         di("ftes-charts: out of memory: the run stopped before its end; charts already published "
@@ -308,3 +308,26 @@ int main(int argc, char** argv) {
     }
     return ftes::batch::codice(ftes::batch::StatoUscita::non_pubblicata);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows gives the command line in UTF-16 here, every name as the operator typed it.
+int wmain(int argc, wchar_t** argv) {
+    try {
+        return principale(platform::utf8_arguments(argc, argv));
+    } catch (...) {
+        di("ftes-charts: out of memory: the run stopped before its start\n");
+    }
+    return ftes::batch::codice(ftes::batch::StatoUscita::non_pubblicata);
+}
+#else
+int main(int argc, char** argv) {
+    try {
+        return principale(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    } catch (...) {
+        di("ftes-charts: out of memory: the run stopped before its start\n");
+    }
+    return ftes::batch::codice(ftes::batch::StatoUscita::non_pubblicata);
+}
+#endif

@@ -92,6 +92,10 @@ Archivio::Archivio(std::string cartella, Racconta racconta)
     : cartella_(std::move(cartella)), racconta_(std::move(racconta)) {}
 
 void Archivio::di(Racconto::Peso peso, std::string passo, std::string percorso, std::string testo) {
+    // One input that cannot be read is one, however many derived charts it keeps as they were.
+    if (peso == Racconto::Peso::illeggibile && !illeggibili_detti_.insert(percorso).second) {
+        peso = Racconto::Peso::nota;
+    }
     racconta_({peso, std::move(passo), {std::move(percorso), std::move(testo)}});
 }
 
@@ -111,6 +115,8 @@ platform::Result<> Archivio::apri() {
         if (n->tipo == Tipo::giornale) giornali.push_back(n->giorno);
         if (n->tipo == Tipo::da_ridisegnare) segnati_.insert(n->mese);
         if (n->tipo == Tipo::dimentica) dimentiche.push_back(n->giorno);
+        if (n->tipo == Tipo::tabella_mese) tabelle_mese_.insert(n->mese);
+        if (n->tipo == Tipo::anno_da_ridisegnare) anni_segnati_.insert(n->mese.year());
         return false;
     });
     if (!spazzata) return platform::Error{cartella_, spazzata.error().text, spazzata.error().code};
@@ -271,15 +277,42 @@ platform::Result<> Archivio::metti_voce(year_month_day giorno,
     return {};
 }
 
-platform::Result<> Archivio::segna(year_month mese) {
-    if (segnati_.count(mese) > 0) return {};
-    // An empty file; one that is there already (another run's) marks the month as well.
-    const std::string percorso = cartella_ + nome_file(mese, FileMese::da_ridisegnare);
+namespace {
+
+// Marks a month or a year with an empty file; one that is there already (another run's) marks it
+// as well.
+platform::Result<> metti_segno(const std::string& percorso) {
     if (auto fatto = platform::create_new_file(percorso, {}); !fatto) {
         const auto c = platform::kind_at(percorso);
         if (!c || *c != platform::Kind::regular) return fatto.error();
     }
+    return {};
+}
+
+}  // namespace
+
+platform::Result<> Archivio::segna(year_month mese) {
+    if (segnati_.count(mese) > 0) return {};
+    // The month's year, and each later year with a month in the record: their climatology and
+    // persistence rest on this month.
+    if (auto anno = segna(mese.year()); !anno) return anno;
+    for (const year_month m : tabelle_mese_) {
+        if (m.year() <= mese.year()) continue;
+        if (auto dopo = segna(m.year()); !dopo) return dopo;
+    }
+    if (auto fatto = metti_segno(cartella_ + nome_file(mese, FileMese::da_ridisegnare)); !fatto) {
+        return fatto;
+    }
     segnati_.insert(mese);
+    return {};
+}
+
+platform::Result<> Archivio::segna(year anno) {
+    if (anni_segnati_.count(anno) > 0) return {};
+    if (auto fatto = metti_segno(cartella_ + nome_file(anno, FileAnno::da_ridisegnare)); !fatto) {
+        return fatto;
+    }
+    anni_segnati_.insert(anno);
     return {};
 }
 
@@ -289,6 +322,41 @@ void Archivio::togli_segno(year_month mese) {
     if (auto tolto = platform::remove_file(percorso); !tolto && !tolto.error().absent()) {
         di(Racconto::Peso::nota, "month chart", percorso, "cannot remove: " + tolto.error().text);
     }
+}
+
+void Archivio::togli_segno(year anno) {
+    if (anni_segnati_.erase(anno) == 0) return;
+    const std::string percorso = cartella_ + nome_file(anno, FileAnno::da_ridisegnare);
+    if (auto tolto = platform::remove_file(percorso); !tolto && !tolto.error().absent()) {
+        di(Racconto::Peso::nota, "year map", percorso, "cannot remove: " + tolto.error().text);
+    }
+}
+
+std::vector<year> Archivio::anni_da_ridisegnare() const {
+    return {anni_segnati_.begin(), anni_segnati_.end()};
+}
+
+platform::Result<curves::TabelleMesi> Archivio::tabelle(const std::vector<year_month>& mesi) {
+    // A month's table is some 3 KB; one of this size was not written here.
+    constexpr std::size_t max_tabella_mese = std::size_t{256} * 1024;
+    curves::TabelleMesi lette;
+    for (const year_month m : mesi) {
+        const std::string percorso = cartella_ + nome_file(m, FileMese::tabella);
+        const auto testo =
+            platform::read_whole_file(percorso, max_tabella_mese, platform::Links::refuse);
+        if (!testo && testo.error().absent()) continue;
+        if (!testo) return platform::Error{percorso, "cannot read: " + testo.error().text};
+        // A table of the definitions of 1.5 is as good as none: the month's days make it again.
+        if (platform::as_text(*testo).starts_with(
+                "hour_ut,values,no_layer,not_available,no_sounding,")) {
+            continue;
+        }
+        auto tabella = curves::leggi_tabella_mese(platform::as_text(*testo));
+        if (!tabella) return platform::Error{percorso, tabella.error().text};
+        lette[static_cast<int>(m.year())][static_cast<unsigned>(m.month()) - 1] =
+            std::move(*tabella);
+    }
+    return lette;
 }
 
 std::vector<year_month> Archivio::mesi_da_ridisegnare() const {

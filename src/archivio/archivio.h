@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "archivio/indice.h"
+#include "curves/anno.h"
 #include "curves/previsione.h"
 #include "curves/statistiche_mese.h"
 #include "platform/error.h"
@@ -110,20 +111,38 @@ struct EsitoMese {
     };
     std::chrono::year_month mese{};
     Stato stato = Stato::senza_tabelle;
-    curves::StatisticheMese statistiche;  // what the chart shows, when it was drawn
-    std::string perche;                   // why it is not published
+    curves::StatisticheMese statistiche;      // what the chart shows, when it was drawn
+    std::optional<curves::MeseAnno> abilita;  // its skill, when its references could be read
+    std::string perche;                       // why it is not published
 };
 
-// What the record asks of the run to draw a month: the month's forecast, and the chart of its
-// figures as a GIF file.
-class DisegnoMese {
+// A year's map and table, as a run drew them again.
+struct EsitoAnno {
+    enum class Stato {
+        pubblicato,   // the map and the table put in place
+        tenuto,       // a month's table could not be read: both kept as they were
+        non_scritto,  // a step of the export failed (perche)
+        senza_dati,   // no month of the year is in the archive: none kept
+    };
+    std::chrono::year anno{};
+    Stato stato = Stato::senza_dati;
+    curves::Anno figure;  // what the map and table show, when they were drawn
+    int mesi = 0;         // the months of the year with data
+    std::string perche;   // why they are not published
+};
+
+// What the record asks of the run to draw its derived charts: a month's forecast, and the
+// chart of a month's figures or the map of a year's as a GIF file.
+class Disegnatore {
   public:
-    virtual ~DisegnoMese() = default;
+    virtual ~Disegnatore() = default;
     virtual curves::PrevisioneMese previsione(std::chrono::year_month mese) = 0;
     // The chart's GIF into gif; the step that failed, when one did.
     virtual std::optional<Guasto> grafico(const curves::StatisticheMese& statistiche,
                                           std::chrono::year_month mese,
                                           std::vector<unsigned char>& gif) = 0;
+    virtual std::optional<Guasto> mappa(const curves::Anno& anno,
+                                        std::vector<unsigned char>& gif) = 0;
 };
 
 // The entries of a month's index file in an archive folder, for a reader that only looks (the
@@ -155,7 +174,16 @@ class Archivio {
     // The month's chart and table drawn again whole from the tables of its days, and its mark
     // removed. A day table that is there but cannot be read keeps both as they were (and the
     // mark); a month without a day table keeps neither.
-    EsitoMese ridisegna_mese(std::chrono::year_month mese, DisegnoMese& disegno);
+    EsitoMese ridisegna_mese(std::chrono::year_month mese, Disegnatore& disegno);
+
+    // The years whose map is to be drawn again: each a month of which was drawn again, or that a
+    // stopped run left marked; in order.
+    std::vector<std::chrono::year> anni_da_ridisegnare() const;
+    // The year's map and table drawn again whole from its months' tables (from the day tables
+    // where a month has none), with the same months of the years before for the climatology,
+    // and its mark removed. A month's table that is there but cannot be read keeps both as they
+    // were (and the mark); a year without a month in the archive keeps neither.
+    EsitoAnno ridisegna_anno(std::chrono::year anno, Disegnatore& disegno);
 
     // The retention: the copies, tables, journals and index entries of every day before prima
     // go together, and every month they change is left marked, for the run to draw again (the
@@ -183,10 +211,34 @@ class Archivio {
                                   const std::optional<VoceArchivio>& voce);
     // Whether a day's copy is there, by the listing and what this run wrote since.
     bool copia_presente(std::chrono::year_month_day giorno) const;
-    // Marks the month for drawing again before its record first changes in this run.
+    // Marks the month, its year and the later years of the record for drawing again before its
+    // record first changes in this run.
     platform::Result<> segna(std::chrono::year_month mese);
-    // The month is drawn again: its mark goes.
+    platform::Result<> segna(std::chrono::year anno);
+    // The month or the year is drawn again: its mark goes.
     void togli_segno(std::chrono::year_month mese);
+    void togli_segno(std::chrono::year anno);
+    // A derived chart and its table put in place, the chart first, flushed: a table that cannot
+    // be written leaves the new chart beside the old table, and the month or year marked for
+    // the next run. cosa names them ("month chart", "year map") in what is told.
+    std::optional<Guasto> metti_derivati(std::string_view cosa, const std::string& gif,
+                                         std::span<const unsigned char> byte,
+                                         const std::string& csv, std::string_view tabella);
+    // Tells a derived chart not written, and gives the reason its outcome keeps.
+    std::string non_scritto(std::string_view cosa, const Guasto& guasto);
+    // The month tables of the months given that the archive has, read; an Error for one that is
+    // there but cannot be read, or is no month's table of these definitions.
+    platform::Result<curves::TabelleMesi> tabelle(const std::vector<std::chrono::year_month>& mesi);
+    // The month tables of the archive: those of the same month in the years before, and of the
+    // month before, for a month's climatology and persistence.
+    std::vector<std::chrono::year_month> riferimenti(std::chrono::year_month mese) const;
+    // A month's statistics from its day tables (the month's own table left aside), or why not.
+    struct Raccolta {
+        std::optional<curves::RaccoltaMese> raccolta;  // none: a day's table cannot be read
+        std::string tabella;                           // the one that cannot be, and why
+        std::string perche;
+    };
+    Raccolta raccogli(std::chrono::year_month mese);
     void completa_giornale(std::chrono::year_month_day giorno);
     CopiaFatta scrivi_copia(const GiornoDisegnato& d, bool presente, bool sostituisci,
                             const std::optional<VoceArchivio>& vecchia);
@@ -199,9 +251,12 @@ class Archivio {
     // The copies, a bit a day (bit 0: the 1st) of each month, as the listing found them and as
     // this run wrote them since; nothing once the turn was given back.
     std::optional<std::map<std::chrono::year_month, std::uint32_t>> presenti_;
-    std::set<std::chrono::year_month> indici_;       // the months the listing found an index of
-    std::set<std::chrono::year_month> illeggibili_;  // indexes found unreadable in this run
-    std::set<std::chrono::year_month> segnati_;      // months marked to be drawn again
+    std::set<std::chrono::year_month> indici_;        // the months the listing found an index of
+    std::set<std::chrono::year_month> illeggibili_;   // indexes found unreadable in this run
+    std::set<std::chrono::year_month> segnati_;       // months marked to be drawn again
+    std::set<std::chrono::year> anni_segnati_;        // years marked to be drawn again
+    std::set<std::chrono::year_month> tabelle_mese_;  // month tables, as listed and written
+    std::set<std::string> illeggibili_detti_;  // the inputs told as unreadable, each counted once
     Dimenticati dimenticati_;
 };
 

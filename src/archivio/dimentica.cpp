@@ -18,6 +18,7 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
     // The days to forget and the months they change, from the record's own names.
     std::vector<std::pair<std::string, NomeArchivio>> file_giorni;
     std::set<year_month> mesi;
+    std::set<year> anni;
     const auto elenco = platform::sweep_temporaries(cartella_, [&](std::string_view nome) {
         const auto n = leggi_nome(nome);
         if (!n) return false;
@@ -38,6 +39,12 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
                 // The charts of the months wholly forgotten go with them.
                 if (n->mese < mese_prima) mesi.insert(n->mese);
                 break;
+            case Tipo::grafico_anno:
+            case Tipo::tabella_anno:
+            case Tipo::anno_da_ridisegnare:
+                // The maps of the years wholly forgotten go with them.
+                if (n->mese.year() < prima.year()) anni.insert(n->mese.year());
+                break;
             case Tipo::dimentica:
                 break;
         }
@@ -55,6 +62,14 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
         di(Racconto::Peso::guasto, "forget", giornale,
            "cannot write: " + scritto.error().text + "; nothing removed");
         return std::nullopt;
+    }
+    for (const year_month m : mesi) anni.insert(m.year());
+    for (const year a : anni) {
+        if (auto segnato = segna(a); !segnato) {
+            di(Racconto::Peso::guasto, "forget", segnato.error().path,
+               "cannot write: " + segnato.error().text + "; nothing removed");
+            return std::nullopt;
+        }
     }
     for (const year_month m : mesi) {
         if (auto segnato = segna(m); !segnato) {

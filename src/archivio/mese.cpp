@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The month against its forecast: the month's chart and table (yyyy-mm.gif, yyyy-mm.csv), drawn
-// again whole from the archive's own record of the month (the tables of its days) and the
-// month's forecast. They are derived files: nothing of them is kept from one drawing to the next.
+// The month against its forecast: the month's chart and table (yyyy-mm.gif, yyyy-mm.csv) and its
+// figures in its index, drawn again whole from the archive's own record of the month (the tables
+// of its days) and the month's forecast. They are derived files: nothing of them is kept from one
+// drawing to the next.
 #include "archivio/archivio.h"
 #include "archivio/nomi.h"
 #include "curves/tabella_giorno.h"
@@ -12,19 +13,19 @@ namespace ftes::archivio {
 
 namespace {
 
+using namespace std::chrono;
+
 // No day's table is larger: a sounding a minute all day is some 45 KB.
 constexpr std::size_t max_tabella_giorno = std::size_t{1} << 20;
 
+// As the run's summary names a file of the archive: within the base folder.
+std::string detto(const std::string& nome) {
+    return cartella_archivio("") + nome;
+}
+
 }  // namespace
 
-EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& disegno) {
-    using namespace std::chrono;
-    EsitoMese esito;
-    esito.mese = mese;
-    const std::string gif = cartella_ + nome_file(mese, FileMese::grafico);
-    const std::string csv = cartella_ + nome_file(mese, FileMese::tabella);
-    // As the run's summary names it: within the base folder.
-    const std::string detto_gif = cartella_archivio("") + nome_file(mese, FileMese::grafico);
+Archivio::Raccolta Archivio::raccogli(year_month mese) {
     // The month's record: the table of each of its days that has one (a run of an earlier
     // --date may have charted days after this run's today: they are the month's too), and the
     // last day of the month before, whose soundings from 23:30 on are its first day's.
@@ -39,18 +40,39 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
         if (!letta && letta.error().absent()) continue;
         auto righe = letta ? curves::leggi_tabella_giorno(platform::as_text(*letta))
                            : platform::Result<std::vector<curves::RigaGiorno>>(letta.error());
-        if (!righe) {
-            // A month drawn without one of its days would tell less than the record holds.
-            esito.stato = EsitoMese::Stato::tenuto;
-            esito.perche = "a day's table cannot be read";
-            di(Racconto::Peso::illeggibile, "month chart", tabella,
-               (letta ? "" : "cannot read: ") + righe.error().text + "; " + detto_gif +
-                   " and its table are kept as they were");
-            return esito;
-        }
+        if (!righe)
+            return {std::nullopt, tabella, (letta ? "" : "cannot read: ") + righe.error().text};
         raccolta.aggiungi(d, ultimo, *righe);
     }
-    if (raccolta.giorni == 0) {
+    return {std::move(raccolta), {}, {}};
+}
+
+std::vector<year_month> Archivio::riferimenti(year_month mese) const {
+    std::vector<year_month> mesi;
+    for (const year_month m : tabelle_mese_) {
+        if ((m.month() == mese.month() && m.year() < mese.year()) || m == mese - months{1}) {
+            mesi.push_back(m);
+        }
+    }
+    return mesi;
+}
+
+EsitoMese Archivio::ridisegna_mese(year_month mese, Disegnatore& disegno) {
+    EsitoMese esito;
+    esito.mese = mese;
+    const std::string gif = cartella_ + nome_file(mese, FileMese::grafico);
+    const std::string csv = cartella_ + nome_file(mese, FileMese::tabella);
+    const std::string detto_gif = detto(nome_file(mese, FileMese::grafico));
+    Raccolta raccolta = raccogli(mese);
+    if (!raccolta.raccolta) {
+        // A month drawn without one of its days would tell less than the record holds.
+        esito.stato = EsitoMese::Stato::tenuto;
+        esito.perche = "a day's table cannot be read";
+        di(Racconto::Peso::illeggibile, "month chart", raccolta.tabella,
+           raccolta.perche + "; " + detto_gif + " and its table are kept as they were");
+        return esito;
+    }
+    if (raccolta.raccolta->giorni == 0) {
         // A chart of no day would tell of days that are not in the record.
         bool tolti = false;
         for (const std::string& f : {gif, csv}) {
@@ -64,6 +86,7 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
                 return esito;
             }
         }
+        tabelle_mese_.erase(mese);
         if (!indice(mese).statistiche.empty()) {
             IndiceMese senza = indice(mese);
             senza.statistiche.clear();
@@ -78,45 +101,68 @@ EsitoMese Archivio::ridisegna_mese(std::chrono::year_month mese, DisegnoMese& di
         togli_segno(mese);
         return esito;
     }
-    esito.statistiche = curves::calcola_mese(raccolta, disegno.previsione(mese));
+    esito.statistiche = curves::calcola_mese(*raccolta.raccolta, disegno.previsione(mese));
 
-    const auto fallito = [&](std::string_view passo, const platform::Error& errore) {
-        esito.stato = EsitoMese::Stato::non_scritto;
-        esito.perche = std::string(passo) + ": " + errore.text;
-        di(Racconto::Peso::guasto, "month chart: " + std::string(passo), errore.path, errore.text);
-        return esito;
-    };
     std::vector<unsigned char> byte;
-    if (const auto guasto = disegno.grafico(esito.statistiche, mese, byte)) {
-        return fallito(guasto->passo, guasto->errore);
+    auto guasto = disegno.grafico(esito.statistiche, mese, byte);
+    const std::string tabella = curves::tabella_mese_csv(esito.statistiche);
+    if (!guasto) guasto = metti_derivati("month chart", gif, byte, csv, tabella);
+    if (guasto) {
+        esito.stato = EsitoMese::Stato::non_scritto;
+        esito.perche = non_scritto("month chart", *guasto);
+        return esito;
     }
-    auto salvata = esportazione::scrivi_gif(gif, byte, platform::Durability::flushed);
-    if (!salvata) return fallito("GIF", salvata.error());
-    if (salvata->not_flushed) {
-        di(Racconto::Peso::nota, "month chart: GIF", gif, salvata->not_flushed->text);
-    }
-    // The table after the chart: a table that cannot be written leaves the new chart beside the
-    // old table, and the month marked for the next run.
-    if (auto scritta = platform::replace_file(csv, curves::tabella_mese_csv(esito.statistiche),
-                                              platform::Durability::flushed);
-        !scritta) {
-        return fallito("table", {csv, "cannot write: " + scritta.error().text});
-    } else if (scritta->not_flushed) {
-        di(Racconto::Peso::nota, "month chart: table", csv, scritta->not_flushed->text);
+    tabelle_mese_.insert(mese);
+    // The month's skill, against the same month of the years before and the month before.
+    std::optional<curves::MeseAnno>& abilita = esito.abilita;
+    auto riferite = tabelle(riferimenti(mese));
+    auto questa = curves::leggi_tabella_mese(tabella);
+    if (riferite && questa) {
+        (*riferite)[static_cast<int>(mese.year())][static_cast<unsigned>(mese.month()) - 1] =
+            std::move(*questa);
+        abilita = curves::calcola_mese_anno(static_cast<int>(mese.year()),
+                                            static_cast<unsigned>(mese.month()), *riferite);
+    } else if (!riferite) {
+        di(Racconto::Peso::illeggibile, "month chart", riferite.error().path,
+           riferite.error().text + "; the month's skill is not computed");
     }
     // The month's figures in its index, for the page; derived, like the chart, and not flushed.
     IndiceMese con_statistiche = indice(mese);
     platform::json::Writer w;
-    curves::scrivi_statistiche(w, esito.statistiche);
+    curves::scrivi_statistiche(w, esito.statistiche, abilita ? &*abilita : nullptr);
     con_statistiche.statistiche = w.take();
     if (auto scritto = scrivi_indice(mese, con_statistiche, platform::Durability::ordinary);
         !scritto) {
-        return fallito("index", scritto.error());
+        esito.stato = EsitoMese::Stato::non_scritto;
+        esito.perche = non_scritto("month chart", {"index", scritto.error()});
+        return esito;
     }
     mesi_[mese] = std::move(con_statistiche);
     esito.stato = EsitoMese::Stato::pubblicato;
     togli_segno(mese);
     return esito;
+}
+
+std::optional<Guasto> Archivio::metti_derivati(std::string_view cosa, const std::string& gif,
+                                               std::span<const unsigned char> byte,
+                                               const std::string& csv, std::string_view tabella) {
+    const std::string nome(cosa);
+    auto salvata = esportazione::scrivi_gif(gif, byte, platform::Durability::flushed);
+    if (!salvata) return Guasto{"GIF", salvata.error()};
+    if (salvata->not_flushed)
+        di(Racconto::Peso::nota, nome + ": GIF", gif, salvata->not_flushed->text);
+    auto scritta = platform::replace_file(csv, tabella, platform::Durability::flushed);
+    if (!scritta) return Guasto{"table", {csv, "cannot write: " + scritta.error().text}};
+    if (scritta->not_flushed) {
+        di(Racconto::Peso::nota, nome + ": table", csv, scritta->not_flushed->text);
+    }
+    return std::nullopt;
+}
+
+std::string Archivio::non_scritto(std::string_view cosa, const Guasto& guasto) {
+    di(Racconto::Peso::guasto, std::string(cosa) + ": " + guasto.passo, guasto.errore.path,
+       guasto.errore.text);
+    return guasto.passo + ": " + guasto.errore.text;
 }
 
 }  // namespace ftes::archivio

@@ -50,6 +50,7 @@ struct Parti {
 };
 constexpr Parti parti_giorno[] = {{"", ".gif"}, {"", ".csv"}, {".", ".journal"}};
 constexpr Parti parti_mese[] = {{"", ".json"}, {"", ".gif"}, {"", ".csv"}, {".", ".redraw"}};
+constexpr Parti parti_anno[] = {{"", ".gif"}, {"", ".csv"}, {".", ".redraw"}};
 constexpr std::string_view fine_giornale = parti_giorno[2].dopo;
 constexpr std::string_view fine_ridisegno = parti_mese[3].dopo;
 
@@ -93,6 +94,12 @@ std::string nome_file(year_month mese, FileMese file) {
     return intorno(parti_mese[static_cast<std::size_t>(file)], nome_mese(mese));
 }
 
+std::string nome_file(year anno, FileAnno file) {
+    char nome[8];
+    std::snprintf(nome, sizeof nome, "%04d", static_cast<int>(anno));
+    return intorno(parti_anno[static_cast<std::size_t>(file)], nome);
+}
+
 std::string nome_dimentica(year_month_day prima) {
     return std::string(inizio_dimentica) + platform::iso_date(prima);
 }
@@ -127,6 +134,18 @@ std::optional<NomeArchivio> leggi_nome(std::string_view nome) {
         if (const auto m = mese_a(nome, 1)) return del_mese(Tipo::da_ridisegnare, *m);
         return std::nullopt;
     }
+    // A year's files: "yyyy.gif", "yyyy.csv", ".yyyy.redraw".
+    const auto di_anno = [&](Tipo tipo, std::size_t da) -> std::optional<NomeArchivio> {
+        const auto a = cifre(nome, da, 4);
+        if (!a || *a < 1900) return std::nullopt;
+        return del_mese(tipo, year{*a} / January);
+    };
+    if (nome.size() == 8 && nome.ends_with(".gif")) return di_anno(Tipo::grafico_anno, 0);
+    if (nome.size() == 8 && nome.ends_with(".csv")) return di_anno(Tipo::tabella_anno, 0);
+    if (nome.size() == 1 + 4 + fine_ridisegno.size() && nome.starts_with('.') &&
+        nome.ends_with(fine_ridisegno)) {
+        return di_anno(Tipo::anno_da_ridisegnare, 1);
+    }
     if (nome.starts_with(inizio_dimentica)) {
         nome.remove_prefix(inizio_dimentica.size());
         if (const auto g = platform::parse_iso_date(nome)) return del_giorno(Tipo::dimentica, *g);
@@ -139,7 +158,8 @@ bool e_avanzo(std::string_view nome) {
     if (!bersaglio) return false;
     const auto n = leggi_nome(*bersaglio);
     return n && n->tipo != NomeArchivio::Tipo::da_ridisegnare &&
-           n->tipo != NomeArchivio::Tipo::dimentica;
+           n->tipo != NomeArchivio::Tipo::dimentica &&
+           n->tipo != NomeArchivio::Tipo::anno_da_ridisegnare;
 }
 
 }  // namespace ftes::archivio

@@ -32,6 +32,10 @@ std::string nome_file(std::chrono::year_month_day giorno, FileGiorno file);
 // again, because a run changed the month's record and has not yet drawn them.
 enum class FileMese { indice, grafico, tabella, da_ridisegnare };
 std::string nome_file(std::chrono::year_month mese, FileMese file);
+// A year's files: its map of months and hours "yyyy.gif", its table "yyyy.csv", and
+// ".yyyy.redraw" while they are to be drawn again.
+enum class FileAnno { grafico, tabella, da_ridisegnare };
+std::string nome_file(std::chrono::year anno, FileAnno file);
 // The retention's journal while it removes the days before a day: ".forget-before-yyyy-mm-dd".
 std::string nome_dimentica(std::chrono::year_month_day prima);
 
@@ -39,18 +43,22 @@ std::string nome_dimentica(std::chrono::year_month_day prima);
 // write (an operator's own file, a temporary).
 struct NomeArchivio {
     enum class Tipo {
-        copia,           // yyyyddd.gif
-        tabella,         // yyyyddd.csv
-        giornale,        // .yyyyddd.journal
-        indice,          // yyyy-mm.json
-        grafico_mese,    // yyyy-mm.gif
-        tabella_mese,    // yyyy-mm.csv
-        da_ridisegnare,  // .yyyy-mm.redraw
-        dimentica,       // .forget-before-yyyy-mm-dd
+        copia,                // yyyyddd.gif
+        tabella,              // yyyyddd.csv
+        giornale,             // .yyyyddd.journal
+        indice,               // yyyy-mm.json
+        grafico_mese,         // yyyy-mm.gif
+        tabella_mese,         // yyyy-mm.csv
+        da_ridisegnare,       // .yyyy-mm.redraw
+        dimentica,            // .forget-before-yyyy-mm-dd
+        grafico_anno,         // yyyy.gif
+        tabella_anno,         // yyyy.csv
+        anno_da_ridisegnare,  // .yyyy.redraw
     };
     Tipo tipo;
     std::chrono::year_month_day giorno{};  // of a day's file; the retention's first day kept
     std::chrono::year_month mese{};        // of every file: the day's month, or the month's
+                                           // (a year's: its January)
 };
 std::optional<NomeArchivio> leggi_nome(std::string_view nome);
 

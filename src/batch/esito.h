@@ -68,7 +68,8 @@ struct EsitoFigura {
     }
 };
 
-// A month's chart against its forecast, and its table, as a run drew them again.
+// A month's chart against its forecast, and its table, as a run drew them again; a year's map.
+using archivio::EsitoAnno;
 using archivio::EsitoMese;
 
 // Why a run stopped before it drew anything.
@@ -95,6 +96,7 @@ struct EsitoCorsa {
     bool senza_stazione = false;      // no station recognised in a data folder that holds files
     std::vector<EsitoFigura> figure;  // the charts of a daily run; a backfill keeps none
     std::vector<EsitoMese> mesi;      // the month charts drawn again, in the order drawn
+    std::vector<EsitoAnno> anni;      // the year maps drawn again
 };
 
 // The exit status a run ends with.
@@ -120,8 +122,9 @@ class Osservatore {
     virtual ~Osservatore() = default;
     virtual void avviso(const Avviso& avviso) = 0;
     virtual void figura(const EsitoFigura& figura, bool solo_archivio) = 0;
-    // A month chart drawn again, or why not.
+    // A month chart drawn again, or why not; a year's map.
     virtual void mese(const EsitoMese& /*mese*/) {}
+    virtual void anno(const EsitoAnno& /*anno*/) {}
     // The run read its configuration and now knows its folders: from here on it may write.
     virtual void configurazione_letta() {}
     // A daily run has its turn and is about to change the charts in the web folder.

@@ -98,6 +98,7 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
     // (which rings its bell) and taken again, so that a daily or live run waits no longer than
     // about one chart for a long backfill; it is kept after the last, for the reports.
     using std::chrono::sys_days;
+    std::set<std::chrono::year> anni;  // each year the backfill touched, drawn once at its end
     for (sys_days d = sys_days{primo}; d <= sys_days{ultimo}; d += std::chrono::days{1}) {
         const Giornata giorno = calcola_giorno(std::chrono::year_month_day{d}, 0);
         if (d != sys_days{primo} && turno_ && turno_->awaited()) {
@@ -106,14 +107,15 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
         }
         ++esito_.attese;
         conta(disegna_giornata(giorno, 6));
+        anni.insert(giorno.data.year());
         // Each month the backfill touched is drawn again once, after its last day of the range.
         const std::chrono::year_month_day dopo{d + std::chrono::days{1}};
         if (d == sys_days{ultimo} || dopo.month() != giorno.data.month()) {
             aggiorna_mese(giorno.data.year() / giorno.data.month());
         }
     }
-    // Any other month a stopped run left to draw again.
-    aggiorna_mesi({});
+    // Any other month a stopped run left to draw again, then the years.
+    aggiorna_mesi({}, std::move(anni));
 }
 
 void Form1::dimentica_archivio(std::chrono::year_month_day prima) {

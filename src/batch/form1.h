@@ -88,9 +88,18 @@ class Form1 {
     void conta(EsitoFigura figura);
 
     // The month charts against their forecast: the months given, then every month the record
-    // holds marked to be drawn again, each drawn again by the record.
-    void aggiorna_mesi(std::set<std::chrono::year_month> mesi);
+    // holds marked to be drawn again, each drawn again by the record; then the year of each,
+    // the years given and every year marked.
+    void aggiorna_mesi(std::set<std::chrono::year_month> mesi,
+                       std::set<std::chrono::year> anni = {});
     void aggiorna_mese(std::chrono::year_month mese);
+    void aggiorna_anno(std::chrono::year anno);
+    // A month's chart or a year's map drawn for the record by disegna: what is thrown on the way
+    // is told as the step nome, and the chart is then not published.
+    // chiave: the month or the year.
+    template <class Esito, class Chiave>
+    Esito ridisegna(const char* nome, Chiave chiave,
+                    const std::function<Esito(archivio::Disegnatore&)>& disegna);
     // What the record asks of the run to draw a month: its forecast, and its chart.
     class PittoreMese;
     friend class PittoreMese;

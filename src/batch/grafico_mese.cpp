@@ -6,6 +6,7 @@
 
 #include "batch/form1.h"
 #include "chart/cornice.h"
+#include "curves/disegno_anno.h"
 #include "curves/disegno_mese.h"
 #include "export/nomi_file.h"
 #include "platform/files.h"
@@ -13,7 +14,7 @@
 
 namespace ftes::batch {
 
-class Form1::PittoreMese : public archivio::DisegnoMese {
+class Form1::PittoreMese : public archivio::Disegnatore {
   public:
     explicit PittoreMese(Form1& form) : form_(form) {}
 
@@ -75,6 +76,21 @@ class Form1::PittoreMese : public archivio::DisegnoMese {
             area, curves::didascalia_mese(mese, form_.preparazione_->stazione, statistiche.giorni),
             chart::x_didascalia_mese);
 
+        return esporta(area, gif);
+    }
+
+    std::optional<archivio::Guasto> mappa(const curves::Anno& anno,
+                                          std::vector<unsigned char>& gif) override {
+        canvas::Canvas area;
+        chart::imposta_dimensioni_e_scala(area);
+        curves::disegna_anno(area, anno, form_.preparazione_->stazione);
+        return esporta(area, gif);
+    }
+
+    // The picture through the image component, as a day's chart goes: a BMP of its own,
+    // encoded as a GIF, the BMP removed.
+    std::optional<archivio::Guasto> esporta(const canvas::Canvas& area,
+                                            std::vector<unsigned char>& gif) {
         const std::string bmp =
             esportazione::nome_bmp_mese(form_.preparazione_->cartelle.percorso_base);
         if (auto scritta = area.capture_bmp(bmp); !scritta) {
@@ -100,23 +116,53 @@ class Form1::PittoreMese : public archivio::DisegnoMese {
     Form1& form_;
 };
 
-void Form1::aggiorna_mese(std::chrono::year_month mese) {
-    EsitoMese esito;
+namespace {
+
+void metti_chiave(EsitoMese& esito, std::chrono::year_month mese) {
     esito.mese = mese;
-    // What is thrown on the way is told by passo; the month is then not published.
-    esito.stato = EsitoMese::Stato::non_scritto;
-    esito.perche = "the drawing failed";
-    passo("month chart", nullptr, [&] {
-        PittoreMese pittore(*this);
-        esito = archivio_->ridisegna_mese(mese, pittore);
-    });
-    osservatore_.mese(esito);
-    esito_.mesi.push_back(std::move(esito));
+}
+void metti_chiave(EsitoAnno& esito, std::chrono::year anno) {
+    esito.anno = anno;
 }
 
-void Form1::aggiorna_mesi(std::set<std::chrono::year_month> mesi) {
+}  // namespace
+
+template <class Esito, class Chiave>
+Esito Form1::ridisegna(const char* nome, Chiave chiave,
+                       const std::function<Esito(archivio::Disegnatore&)>& disegna) {
+    Esito esito;
+    metti_chiave(esito, chiave);
+    esito.stato = Esito::Stato::non_scritto;
+    esito.perche = "the drawing failed";
+    passo(nome, nullptr, [&] {
+        PittoreMese pittore(*this);
+        esito = disegna(pittore);
+    });
+    return esito;
+}
+
+void Form1::aggiorna_mese(std::chrono::year_month mese) {
+    osservatore_.mese(esito_.mesi.emplace_back(ridisegna<EsitoMese>(
+        "month chart", mese,
+        [&](archivio::Disegnatore& d) { return archivio_->ridisegna_mese(mese, d); })));
+}
+
+void Form1::aggiorna_anno(std::chrono::year anno) {
+    osservatore_.anno(esito_.anni.emplace_back(ridisegna<EsitoAnno>(
+        "year map", anno,
+        [&](archivio::Disegnatore& d) { return archivio_->ridisegna_anno(anno, d); })));
+}
+
+void Form1::aggiorna_mesi(std::set<std::chrono::year_month> mesi,
+                          std::set<std::chrono::year> anni) {
     for (const std::chrono::year_month m : archivio_->mesi_da_ridisegnare()) mesi.insert(m);
-    for (const std::chrono::year_month mese : mesi) aggiorna_mese(mese);
+    for (const std::chrono::year_month mese : mesi) {
+        aggiorna_mese(mese);
+        anni.insert(mese.year());
+    }
+    // The year of each month drawn again, and any year a stopped run left to draw again.
+    for (const std::chrono::year a : archivio_->anni_da_ridisegnare()) anni.insert(a);
+    for (const std::chrono::year anno : anni) aggiorna_anno(anno);
 }
 
 }  // namespace ftes::batch

@@ -197,11 +197,7 @@ void disegna_mese(canvas::Canvas& area, const StatisticheMese& mese) {
     legenda(area);
 }
 
-std::string didascalia_mese(std::chrono::year_month mese, std::string_view stazione, int giorni) {
-    char testa[32];
-    std::snprintf(testa, sizeof testa, "Month: %02u/%04d", static_cast<unsigned>(mese.month()),
-                  static_cast<int>(mese.year()));
-    // The station's name, whole letters of it, as far as the line has room.
+std::string nome_in_didascalia(std::string_view stazione) {
     constexpr std::size_t max_lettere = 16;
     std::string nome;
     std::size_t lettere = 0;
@@ -213,10 +209,23 @@ std::string didascalia_mese(std::chrono::year_month mese, std::string_view stazi
         if (resto.empty()) break;
         if (lettere + 1 == max_lettere) nome += "..";
     }
-    std::string testo = testa;
-    if (!nome.empty()) testo += " \u00b7 " + nome;
-    testo += " \u00b7 " + std::to_string(giorni) + (giorni == 1 ? " day" : " days");
-    return testo;
+    return nome;
+}
+
+std::string didascalia_conta(std::string testa, std::string_view stazione, int quanti,
+                             std::string_view uno, std::string_view molti) {
+    if (const std::string nome = nome_in_didascalia(stazione); !nome.empty()) {
+        testa += " \u00b7 " + nome;
+    }
+    (testa += " \u00b7 " + std::to_string(quanti) + " ") += quanti == 1 ? uno : molti;
+    return testa;
+}
+
+std::string didascalia_mese(std::chrono::year_month mese, std::string_view stazione, int giorni) {
+    char testa[32];
+    std::snprintf(testa, sizeof testa, "Month: %02u/%04d", static_cast<unsigned>(mese.month()),
+                  static_cast<int>(mese.year()));
+    return didascalia_conta(testa, stazione, giorni, "day", "days");
 }
 
 }  // namespace ftes::curves

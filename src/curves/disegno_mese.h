@@ -47,5 +47,11 @@ void disegna_mese(canvas::Canvas& area, const StatisticheMese& mese);
 
 // The month chart's caption: "Month: mm/yyyy · STATION · N days", the station's name cut to fit.
 std::string didascalia_mese(std::chrono::year_month mese, std::string_view stazione, int giorni);
+// A station's name as a caption has room for it: whole letters, at most 16, ".." after a cut.
+std::string nome_in_didascalia(std::string_view stazione);
+// A caption of the record's charts: "TESTA · STATION · N days" (quanti of what, in the singular
+// for one), the station left out when it has no name.
+std::string didascalia_conta(std::string testa, std::string_view stazione, int quanti,
+                             std::string_view uno, std::string_view molti);
 
 }  // namespace ftes::curves

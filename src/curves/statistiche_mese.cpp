@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "curves/anno.h"
+
 namespace ftes::curves {
 
 namespace {
@@ -180,7 +182,8 @@ StatisticheMese calcola_mese(const RaccoltaMese& raccolta, PrevisioneMese previs
     return mese;
 }
 
-void scrivi_statistiche(platform::json::Writer& w, const StatisticheMese& mese) {
+void scrivi_statistiche(platform::json::Writer& w, const StatisticheMese& mese,
+                        const MeseAnno* anno) {
     const auto numero = [&](const char* nome, const std::optional<double>& valore,
                             std::string (*testo)(double)) {
         w.key(nome);
@@ -210,6 +213,7 @@ void scrivi_statistiche(platform::json::Writer& w, const StatisticheMese& mese) 
     w.key("values_compared").integer(a ? a->confrontati : 0);
     numero("share_above_forecast", a ? a->quota_sopra : std::nullopt, testo_quota);
     numero("p_value_above", a ? a->p_sopra : std::nullopt, testo_p);
+    if (anno) scrivi_abilita(w, *anno);
     w.end_object();
 }
 
@@ -226,11 +230,8 @@ std::string testo_p(double p) {
 }
 
 std::string tabella_mese_csv(const StatisticheMese& mese) {
-    std::string testo =
-        "hour_ut,values,no_layer,not_available,days_sounded,days_with_values,lower_quartile_mhz,"
-        "median_mhz,upper_quartile_mhz,thin,unconditional_median_mhz,occurrence,share_ge_3mhz,"
-        "share_ge_5mhz,share_ge_7mhz,forecast_mhz,values_compared,share_above_forecast,"
-        "p_value_above,median_minus_forecast_mhz,forecast\n";
+    std::string testo(intestazione_tabella_mese);
+    testo += '\n';
     // Why the month has no forecast is words: nothing in them may end a field or a line.
     std::string detto = mese.previsione.detto;
     std::replace_if(

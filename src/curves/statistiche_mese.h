@@ -128,6 +128,13 @@ struct StatisticheMese {
 };
 StatisticheMese calcola_mese(const RaccoltaMese& raccolta, PrevisioneMese previsione);
 
+// The month's table's first line.
+inline constexpr std::string_view intestazione_tabella_mese =
+    "hour_ut,values,no_layer,not_available,days_sounded,days_with_values,lower_quartile_mhz,"
+    "median_mhz,upper_quartile_mhz,thin,unconditional_median_mhz,occurrence,share_ge_3mhz,"
+    "share_ge_5mhz,share_ge_7mhz,forecast_mhz,values_compared,share_above_forecast,"
+    "p_value_above,median_minus_forecast_mhz,forecast";
+
 // The month's table: a header row, then a row an hour from 0 to 23, the same fields on every
 // line (an empty field where the hour has no such figure): hour_ut, values, no_layer,
 // not_available, days_sounded, days_with_values, lower_quartile_mhz, median_mhz,
@@ -141,7 +148,10 @@ std::string tabella_mese_csv(const StatisticheMese& mese);
 // none), "forecast_state" ("forecast", "missing", "unreadable" or "not a forecast"),
 // "hours_compared", "bias_mhz", "mean_abs_diff_mhz", "rms_mhz", "values_compared",
 // "share_above_forecast", "p_value_above" (null where there is no such figure).
-void scrivi_statistiche(platform::json::Writer& w, const StatisticheMese& mese);
+// With anno, the month's skill as well (scrivi_abilita).
+struct MeseAnno;
+void scrivi_statistiche(platform::json::Writer& w, const StatisticheMese& mese,
+                        const MeseAnno* anno = nullptr);
 
 // A figure as the month's table and index write it: tenths of a MHz in MHz with two decimals
 // ("4.25"), a share with three ("0.125"), a p-value with four significant digits.

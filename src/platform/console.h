@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ftes::platform {
 
@@ -19,6 +20,13 @@ inline constexpr const char* text_line_end = "\n";
 // gets UTF-8.
 void write_stdout(std::string_view text);
 void write_stderr(std::string_view text);
+
+#ifdef _WIN32
+// The arguments of the command line as the program's own text, UTF-8, from the UTF-16 that
+// Windows gives wmain: every name reaches the program as the operator typed it, whatever the
+// ANSI code page. (POSIX gives bytes, which are taken as they are.)
+std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
+#endif
 
 // A text in the system's ANSI code page as UTF-8, the program's own text. On Windows that is the
 // code page of the machine (Windows-1252 in western Europe); POSIX names are bytes and stay as

@@ -266,6 +266,12 @@ void write_stderr(std::string_view text) {
     write_text(stderr, STD_ERROR_HANDLE, text);
 }
 
+std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(to_utf8(argv[i]));
+    return arguments;
+}
+
 std::string ansi_to_utf8(std::string_view text) {
     return to_utf8(to_utf16(std::string(text), CP_ACP));
 }

@@ -127,6 +127,21 @@ std::optional<std::string> riepilogo_mese(const batch::EsitoMese& m) {
     return riga + (m.stato == Stato::pubblicato ? "published" : "not published (" + m.perche + ")");
 }
 
+std::optional<std::string> riepilogo_anno(const batch::EsitoAnno& a) {
+    using Stato = batch::EsitoAnno::Stato;
+    if (a.stato == Stato::senza_dati) return std::nullopt;
+    const int anno = static_cast<int>(a.anno);
+    std::string riga = std::to_string(anno) + " " + archivio::cartella_archivio("") +
+                       archivio::nome_file(a.anno, archivio::FileAnno::grafico) + ": ";
+    if (a.stato == Stato::tenuto) return riga + "kept as it was (" + a.perche + ")";
+    int abili = 0;
+    for (const curves::MeseAnno& m : a.figure.mesi)
+        abili += m.contro_climatologia.valore.has_value();
+    riga += std::to_string(a.mesi) + (a.mesi == 1 ? " month" : " months") + ", " +
+            std::to_string(abili) + " scored against climatology, ";
+    return riga + (a.stato == Stato::pubblicato ? "published" : "not published (" + a.perche + ")");
+}
+
 Diagnostica::Diagnostica(Flusso verboso, Flusso errori)
     : verboso_(std::move(verboso)), errori_(std::move(errori)) {}
 
@@ -157,6 +172,10 @@ void Diagnostica::figura(const EsitoFigura& f, bool solo_archivio) {
 
 void Diagnostica::mese(const batch::EsitoMese& m) {
     if (const auto riga = riepilogo_mese(m)) emetti(verboso_, testo_stampabile(*riga));
+}
+
+void Diagnostica::anno(const batch::EsitoAnno& a) {
+    if (const auto riga = riepilogo_anno(a)) emetti(verboso_, testo_stampabile(*riga));
 }
 
 void Diagnostica::racconta(std::string_view passo, std::string_view percorso,

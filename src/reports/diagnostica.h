@@ -29,6 +29,9 @@ std::string riepilogo(const EsitoFigura& figura, bool solo_archivio);
 // The summary line of a month chart: "01/2025 previous_ftEs_plots/2025-01.gif: 28 days, 18 hours
 // with a median, forecast drawn, published"; nothing for a month that has no day table.
 std::optional<std::string> riepilogo_mese(const batch::EsitoMese& mese);
+// The summary line of a year's map: "2025 previous_ftEs_plots/2025.gif: 12 months, 3 scored
+// against climatology, published"; nothing for a year of no month.
+std::optional<std::string> riepilogo_anno(const batch::EsitoAnno& anno);
 
 // Where lines of text go: standard error for the operator, a text for the tests. Each call is
 // given whole lines, each ended by '\n'.
@@ -43,6 +46,7 @@ class Diagnostica : public batch::Osservatore {
     void avviso(const Avviso& avviso) override;
     void figura(const EsitoFigura& figura, bool solo_archivio) override;
     void mese(const batch::EsitoMese& mese) override;
+    void anno(const batch::EsitoAnno& anno) override;
     // A line of the program's own, about its reports: "ftes-charts: <passo>: <percorso>:
     // <motivo>" (the path left out when empty).
     void racconta(std::string_view passo, std::string_view percorso, std::string_view motivo,

@@ -106,24 +106,42 @@ GiorniMostrati giorni_mostrati(std::string_view testo) {
 
 namespace {
 
-// The month charts the run drew again, each with its figures against its forecast: the page
-// links this month against its forecast.
-void mesi_pubblicati(platform::json::Writer& w, const EsitoCorsa& esito) {
+// The derived charts the run published, an object a line, each with what voce writes of it.
+template <class Esito, class Voce>
+void pubblicati(platform::json::Writer& w, const std::vector<Esito>& esiti, Voce voce) {
     bool uno = false;
     w.begin_array();
-    for (const batch::EsitoMese& m : esito.mesi) {
-        if (m.stato != batch::EsitoMese::Stato::pubblicato) continue;
-        const std::string cartella = archivio::indirizzo_archivio();
+    for (const Esito& e : esiti) {
+        if (e.stato != Esito::Stato::pubblicato) continue;
         w.line(4).begin_object();
-        w.key("month").string(archivio::nome_mese(m.mese));
-        w.key("chart").string(cartella + archivio::nome_file(m.mese, archivio::FileMese::grafico));
-        w.key("table").string(cartella + archivio::nome_file(m.mese, archivio::FileMese::tabella));
-        curves::scrivi_statistiche(w.line(5).key("statistics"), m.statistiche);
+        voce(e, archivio::indirizzo_archivio());
         w.end_object();
         uno = true;
     }
     if (uno) w.line(2);
     w.end_array();
+}
+
+// The month charts the run drew again, each with its figures against its forecast and its
+// skill: the page links this month against its forecast.
+void mesi_pubblicati(platform::json::Writer& w, const EsitoCorsa& esito) {
+    pubblicati(w, esito.mesi, [&](const batch::EsitoMese& m, const std::string& cartella) {
+        w.key("month").string(archivio::nome_mese(m.mese));
+        w.key("chart").string(cartella + archivio::nome_file(m.mese, archivio::FileMese::grafico));
+        w.key("table").string(cartella + archivio::nome_file(m.mese, archivio::FileMese::tabella));
+        curves::scrivi_statistiche(w.line(5).key("statistics"), m.statistiche,
+                                   m.abilita ? &*m.abilita : nullptr);
+    });
+}
+
+// The year maps the run drew again.
+void anni_pubblicati(platform::json::Writer& w, const EsitoCorsa& esito) {
+    pubblicati(w, esito.anni, [&](const batch::EsitoAnno& a, const std::string& cartella) {
+        w.key("year").integer(static_cast<int>(a.anno));
+        w.key("months").integer(a.mesi);
+        w.key("chart").string(cartella + archivio::nome_file(a.anno, archivio::FileAnno::grafico));
+        w.key("table").string(cartella + archivio::nome_file(a.anno, archivio::FileAnno::tabella));
+    });
 }
 
 }  // namespace
@@ -149,6 +167,8 @@ std::string testo_manifesto(std::string_view generato, std::string_view versione
     w.line(2).end_array();
     w.line(2).key("months");
     mesi_pubblicati(w, esito);
+    w.line(2).key("years");
+    anni_pubblicati(w, esito);
     w.line(0).end_object();
     return w.take() + "\n";
 }

@@ -55,12 +55,15 @@ TEST(Driver, RunsTheSixSlotsInOrderWithEachSlotsMonthKeyDateAndNumber) {
                   test::nativo("previous_ftEs_plots/" + std::string(mese)) + ".gif: " + giorni +
                   ", 0 hours with a median, forecast missing, published\n";
     }
+    // Then the year of those months, which has no earlier year to be scored against.
+    attese += "2025 " + test::nativo("previous_ftEs_plots/2025.gif") +
+              ": 2 months, 0 scored against climatology, published\n";
     const auto [detto, stato] = esegui_in(dir, 2025y / 12 / 5);
     EXPECT_EQ(detto, attese);
     EXPECT_EQ(stato, 0);
     for (const char* gif :
          {"web/plotftEs1.gif", "web/plotftEs6.gif", "base/previous_ftEs_plots/2025334.gif",
-          "base/previous_ftEs_plots/2025339.gif"}) {
+          "base/previous_ftEs_plots/2025339.gif", "base/previous_ftEs_plots/2025.gif"}) {
         EXPECT_TRUE(std::filesystem::exists(dir.percorso() / gif)) << gif;
     }
 }

@@ -53,11 +53,14 @@ class Archivio : public test::StazioneDiProva {
     }
     // Every day's file of the archive folder by name, with its bytes (the index and the month
     // charts left out).
+    // The days' copies and tables (yyyyddd.gif, yyyyddd.csv), without the months' and years'.
     std::map<std::string, std::string> copie() const {
         std::map<std::string, std::string> m;
         for (const auto& f : fs::directory_iterator(archivio())) {
             const std::string n = f.path().filename().string();
-            if ((n.ends_with(".gif") || n.ends_with(".csv")) && n[4] != '-')
+            const std::string giorno = f.path().stem().string();
+            if ((n.ends_with(".gif") || n.ends_with(".csv")) && giorno.size() == 7 &&
+                giorno.find_first_not_of("0123456789") == std::string::npos)
                 m[n] = test::leggi_file(f.path());
         }
         return m;

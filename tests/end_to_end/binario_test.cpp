@@ -32,12 +32,12 @@ TEST_F(Stazione, PublishesTwelveChartsSilentlyWithFrameCaptionCurvesAndTicks) {
     EXPECT_EQ(e.stato, 0);
     EXPECT_EQ(e.out, "");
     EXPECT_EQ(e.err, "");
-    // Six day copies, and the charts of their two months.
+    // Six day copies, the charts of their two months and the maps of their two years.
     int archivi = 0;
     for (const auto& f : fs::directory_iterator(dir.percorso() / "base" / "previous_ftEs_plots")) {
         archivi += test::decodifica_gif(f.path().string()).has_value();
     }
-    EXPECT_EQ(archivi, 6 + 2);
+    EXPECT_EQ(archivi, 6 + 2 + 2);
     for (int slot = 1; slot <= 6; ++slot) {
         const auto gif = test::decodifica_gif(
             (dir.percorso() / "web" / ("plotftEs" + std::to_string(slot) + ".gif")).string());
@@ -191,8 +191,9 @@ TEST_F(Stazione, TheLogKeepsEachRunsReportWithinItsBoundAndNeverChangesTheRun) {
               std::string::npos)
         << nuova;
     // A header, the line --verbose gives for December's missing forecast, six summaries, then
-    // the December month chart's missing forecast and the summaries of the two months.
-    EXPECT_EQ(std::count(nuova.begin(), nuova.end(), '\n'), 8 + 3) << nuova;
+    // the December month chart's missing forecast, the summaries of the two months and of
+    // their two years.
+    EXPECT_EQ(std::count(nuova.begin(), nuova.end(), '\n'), 8 + 3 + 2) << nuova;
 
     // A run that fails says so in the log too, and a log that cannot be written changes
     // nothing else.

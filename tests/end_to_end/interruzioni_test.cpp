@@ -69,7 +69,8 @@ std::map<std::string, Giorno> Interruzioni::giorni() const {
     std::map<std::string, Giorno> m;
     for (const auto& f : fs::directory_iterator(archivio())) {
         const std::string n = f.path().filename().string();
-        if (!n.ends_with(".gif") || n[4] == '-') continue;  // the month charts: mesi()
+        // The month charts and the year maps: mesi().
+        if (!n.ends_with(".gif") || f.path().stem().string().size() != 7 || n[4] == '-') continue;
         Giorno g{test::leggi_file(f.path()),
                  test::leggi_file(archivio() / (n.substr(0, 7) + ".csv")), std::nullopt};
         if (const auto v = indice.find(n); v != indice.end()) g.voce = v->second;
@@ -145,8 +146,10 @@ TEST_F(Interruzioni, TheArchiveIsOnTheDiskBeforeItsRenameAndItsFolderRightAfter)
                   "fdatasync " + cartella + "." + indice.substr(cartella.size()))
             << gif;
     }
-    // The month charts and their tables, each flushed before its rename and its folder after.
-    for (const char* mese : {"2024-12.gif", "2024-12.csv", "2025-01.gif", "2025-01.csv"}) {
+    // The month charts and the year maps and their tables, each flushed before its rename and its
+    // folder after.
+    for (const char* mese : {"2024-12.gif", "2024-12.csv", "2025-01.gif", "2025-01.csv", "2024.gif",
+                             "2024.csv", "2025.gif", "2025.csv"}) {
         const std::string file = cartella + mese;
         const auto dove =
             std::find(eventi.begin(), eventi.end(), "rename " + cartella + "." + mese + " " + file);
@@ -157,10 +160,10 @@ TEST_F(Interruzioni, TheArchiveIsOnTheDiskBeforeItsRenameAndItsFolderRightAfter)
         EXPECT_EQ(*(dove + 1), "fsync " + cartella) << file;
     }
     // The current charts are rewritten by every run and not flushed: the six copies and the six
-    // writes of their index are, and the two months' charts and tables.
+    // writes of their index are, and the two months' and two years' charts and tables.
     EXPECT_EQ(std::count_if(eventi.begin(), eventi.end(),
                             [](const std::string& ev) { return ev.starts_with("fdatasync"); }),
-              12 + 4);
+              12 + 4 + 4);
 }
 
 TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreement) {
@@ -173,10 +176,10 @@ TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreemen
     };
     const Corsa corse[] = {
         // Six current charts; six archive copies each with its journal, index and table; the
-        // chart, table and index of each of their two months, each month marked while it is to
-        // be drawn again.
-        {"a daily run", {"--date", "2025-01-05"}, 36, 44, 16, 16},
-        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 30, 39, 17, 16},
+        // chart, table and index of each of their two months and the map and table of each of
+        // their two years, each month and year marked while it is to be drawn again.
+        {"a daily run", {"--date", "2025-01-05"}, 40, 50, 20, 20},
+        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 34, 45, 21, 20},
     };
     test::CartellaTemporanea iniziale;
     test::copia_cartella(dir.percorso(), iniziale.percorso());
@@ -430,12 +433,13 @@ TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWrites
     ASSERT_EQ(e.stato, -1);
     const std::set<std::string> lasciati = avanzi();
     const std::vector<std::string> rimasti(lasciati.begin(), lasciati.end());
-    ASSERT_EQ(rimasti.size(), 5u) << ::testing::PrintToString(rimasti);
-    EXPECT_EQ(rimasti[0], ".2017-05.redraw");  // May's chart is not yet drawn again
-    EXPECT_TRUE(rimasti[1].starts_with(".2017142.csv.") && rimasti[1].ends_with(".tmp"));
-    EXPECT_TRUE(rimasti[2].starts_with(".2017142.gif.") && rimasti[2].ends_with(".tmp"));
-    EXPECT_EQ(rimasti[3], ".2017142.journal");
-    EXPECT_TRUE(rimasti[4].starts_with("grafico6.") && rimasti[4].ends_with(".bmp"));
+    ASSERT_EQ(rimasti.size(), 6u) << ::testing::PrintToString(rimasti);
+    EXPECT_EQ(rimasti[0], ".2017-05.redraw");  // May's chart is not yet drawn again,
+    EXPECT_EQ(rimasti[1], ".2017.redraw");     // nor the map of its year
+    EXPECT_TRUE(rimasti[2].starts_with(".2017142.csv.") && rimasti[2].ends_with(".tmp"));
+    EXPECT_TRUE(rimasti[3].starts_with(".2017142.gif.") && rimasti[3].ends_with(".tmp"));
+    EXPECT_EQ(rimasti[4], ".2017142.journal");
+    EXPECT_TRUE(rimasti[5].starts_with("grafico6.") && rimasti[5].ends_with(".bmp"));
     // The index already names the day whose copy never came.
     const auto prima = archivio::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
                                               std::chrono::year{2017} / std::chrono::May);
@@ -462,6 +466,7 @@ TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWrites
     EXPECT_NE(test::leggi_file(archivio() / "2017-05.json")
                   .find("\"statistics\": {\"definitions\": 2, \"days\": 2,"),
               std::string::npos);
+    EXPECT_TRUE(fs::exists(archivio() / "2017.gif"));
 }
 
 TEST_F(Interruzioni, ARunStoppedBeforeItsEndLeavesItsStartAloneInTheLog) {

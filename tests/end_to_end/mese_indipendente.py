@@ -26,9 +26,6 @@ import sys
 import tempfile
 from fractions import Fraction
 
-programma = sys.argv[1]
-
-
 def fallisci(testo):
     print("FAIL: " + testo)
     sys.exit(1)
@@ -120,7 +117,7 @@ def p_binomiale(k, n):
     return min(Fraction(1), Fraction(2 * min(sotto, sopra), 2 ** n))
 
 
-def attese(soundings, previsione, giorni_mese):
+def attese(soundings, previsione, giorni_mese, anno=2025, mese=1, nome_previsione="012025.txt"):
     """Each hour's figures and the month's, from the soundings (day, minute, what it said)."""
     ore = [{"valori": [], "assenze": 0, "nd": 0, "sondati": set(), "con_valori": set()}
            for _ in range(24)]
@@ -129,7 +126,7 @@ def attese(soundings, previsione, giorni_mese):
             giorno, ora = giorno + datetime.timedelta(days=1), 0
         else:
             ora = (minuto + 30) // 60
-        if giorno.month != 1 or giorno.year != 2025:
+        if giorno.month != mese or giorno.year != anno:
             continue
         o = ore[ora]
         o["sondati"].add(giorno)
@@ -183,7 +180,7 @@ def attese(soundings, previsione, giorni_mese):
         else:
             r.update(forecast_mhz=None, values_compared=None, share_above_forecast=None,
                      p_value_above=None, median_minus_forecast_mhz=None)
-        r["forecast"] = "012025.txt"
+        r["forecast"] = nome_previsione
         righe.append(r)
     mese = {"days": giorni_mese, "hours_compared": len(differenze),
             "hours_with_median": sum(1 for r in righe if r["median_mhz"] is not None),
@@ -198,6 +195,8 @@ def attese(soundings, previsione, giorni_mese):
 
 
 def uguale(scritto, esatto, dove, decimali=None, significative=None):
+    """A figure written against the one computed: equal, or within half a unit of its last
+    decimal, or within a unit of its last significant digit."""
     if esatto is None:
         if scritto not in ("", None):
             fallisci("%s: %r where there is no figure" % (dove, scritto))
@@ -218,97 +217,115 @@ def uguale(scritto, esatto, dove, decimali=None, significative=None):
         fallisci("%s: %s written, %s computed" % (dove, scritto, float(esatto)))
 
 
-with tempfile.TemporaryDirectory() as cartella:
+INTERE = ("hour_ut", "values", "no_layer", "not_available", "days_sounded", "days_with_values",
+          "thin", "values_compared")
+MHZ = ("lower_quartile_mhz", "median_mhz", "upper_quartile_mhz", "unconditional_median_mhz",
+       "forecast_mhz", "median_minus_forecast_mhz")
+QUOTE = ("occurrence", "share_ge_3mhz", "share_ge_5mhz", "share_ge_7mhz", "share_above_forecast")
+
+
+def confronta_ora(scritto, atteso, dove):
+    """Every field of an hour's row of a month's table against the one computed."""
+    for campo in INTERE:
+        uguale(scritto[campo], atteso[campo], dove + " " + campo)
+    for campo in MHZ:
+        uguale(scritto[campo], atteso[campo], dove + " " + campo, decimali=2)
+    for campo in QUOTE:
+        uguale(scritto[campo], atteso[campo], dove + " " + campo, decimali=3)
+    uguale(scritto["p_value_above"], atteso["p_value_above"], dove + " p_value_above",
+           significative=4)
+    if scritto["forecast"] != atteso["forecast"]:
+        fallisci("%s: forecast %r" % (dove, scritto["forecast"]))
+
+
+def stazione_vuota(cartella):
+    """A station's folders and its varnel.ini in cartella; its path."""
     stazione = os.path.join(cartella, "station")
     for sotto in ("base/previous_ftEs_plots", "data", "web"):
         os.makedirs(os.path.join(stazione, sotto))
     with open(os.path.join(stazione, "varnel.ini"), "w", newline="") as f:
         f.write(crlf(["base", "base\\", "data", "data\\", "web", "web\\"]))
-    previsione = [20 + 3 * h if h not in (8, 9, 10, 11, 12, 13) else 50 + h for h in range(24)]
-    previsione[3] = 0  # a field of 0.0: no forecast for that hour
-    with open(os.path.join(stazione, "base", "012025.txt"), "w", newline="") as f:
-        f.write(crlf(["synthetic forecast", "".join(" %2d.%d" % (v // 10, v % 10)
-                                                     for v in previsione)]))
-    g = random.Random(36)
-    soundings = []
-    giorno = datetime.date(2024, 12, 31)
-    while giorno <= datetime.date(2025, 2, 1):
-        # Days 12 and 13 without a sounding; some soundings missing on every day.
-        if giorno.day not in (12, 13) or giorno.month != 1:
-            for minuto in range(0, 24 * 60, 15):
-                if g.random() < .08:
-                    continue
-                colonna = colonna_a_caso(g, (minuto + 30) // 60 % 24)
-                with open(os.path.join(stazione, "data", nome(giorno, minuto)), "w",
-                          newline="") as f:
-                    f.write(sondaggio(colonna))
-                soundings.append((giorno, minuto, leggi(colonna)))
-        giorno += datetime.timedelta(days=1)
-    corsa = subprocess.run([programma, "--backfill", "2024-12-31..2025-02-01"], cwd=stazione,
-                           capture_output=True, text=True)
-    if corsa.returncode != 0:
-        fallisci("the backfill ended with %d: %s" % (corsa.returncode, corsa.stderr))
-    archivio = os.path.join(stazione, "base", "previous_ftEs_plots")
+    return stazione
 
-    # Each day table names its own day in every row.
-    for nome_tabella in sorted(os.listdir(archivio)):
-        if len(nome_tabella) != 11 or not nome_tabella.endswith(".csv") or "-" in nome_tabella:
-            continue
-        giorno = (datetime.date(int(nome_tabella[:4]), 1, 1)
-                  + datetime.timedelta(days=int(nome_tabella[4:7]) - 1))
-        with open(os.path.join(archivio, nome_tabella), newline="") as f:
-            for r in csv.DictReader(f):
-                if r["datetime_utc"] != "%sT%s:00Z" % (giorno.isoformat(), r["time_ut"]):
-                    fallisci("%s: a row of %s names %s" % (nome_tabella, r["time_ut"],
-                                                          r["datetime_utc"]))
 
-    righe_attese, mese_atteso = attese(soundings, previsione, 31)
-    with open(os.path.join(archivio, "2025-01.csv"), newline="") as f:
-        scritte = list(csv.DictReader(f))
-    if len(scritte) != 24:
-        fallisci("2025-01.csv: %d hour rows" % len(scritte))
-    intere = ("hour_ut", "values", "no_layer", "not_available", "days_sounded", "days_with_values",
-              "thin", "values_compared")
-    mhz = ("lower_quartile_mhz", "median_mhz", "upper_quartile_mhz", "unconditional_median_mhz",
-           "forecast_mhz", "median_minus_forecast_mhz")
-    quote = ("occurrence", "share_ge_3mhz", "share_ge_5mhz", "share_ge_7mhz",
-             "share_above_forecast")
-    con_mediana = con_incondizionata = 0
-    for atteso, scritto in zip(righe_attese, scritte):
-        dove = "2025-01.csv hour %d" % atteso["hour_ut"]
-        if set(scritto) != set(atteso):
-            fallisci("%s: columns %s" % (dove, sorted(set(scritto) ^ set(atteso))))
-        for campo in intere:
-            uguale(scritto[campo], atteso[campo], dove + " " + campo)
-        for campo in mhz:
-            uguale(scritto[campo], atteso[campo], dove + " " + campo, decimali=2)
-        for campo in quote:
-            uguale(scritto[campo], atteso[campo], dove + " " + campo, decimali=3)
-        uguale(scritto["p_value_above"], atteso["p_value_above"], dove + " p_value_above",
+def main():
+    programma = sys.argv[1]
+    with tempfile.TemporaryDirectory() as cartella:
+        stazione = stazione_vuota(cartella)
+        previsione = [20 + 3 * h if h not in (8, 9, 10, 11, 12, 13) else 50 + h for h in range(24)]
+        previsione[3] = 0  # a field of 0.0: no forecast for that hour
+        with open(os.path.join(stazione, "base", "012025.txt"), "w", newline="") as f:
+            f.write(crlf(["synthetic forecast", "".join(" %2d.%d" % (v // 10, v % 10)
+                                                         for v in previsione)]))
+        g = random.Random(36)
+        soundings = []
+        giorno = datetime.date(2024, 12, 31)
+        while giorno <= datetime.date(2025, 2, 1):
+            # Days 12 and 13 without a sounding; some soundings missing on every day.
+            if giorno.day not in (12, 13) or giorno.month != 1:
+                for minuto in range(0, 24 * 60, 15):
+                    if g.random() < .08:
+                        continue
+                    colonna = colonna_a_caso(g, (minuto + 30) // 60 % 24)
+                    with open(os.path.join(stazione, "data", nome(giorno, minuto)), "w",
+                              newline="") as f:
+                        f.write(sondaggio(colonna))
+                    soundings.append((giorno, minuto, leggi(colonna)))
+            giorno += datetime.timedelta(days=1)
+        corsa = subprocess.run([programma, "--backfill", "2024-12-31..2025-02-01"], cwd=stazione,
+                               capture_output=True, text=True)
+        if corsa.returncode != 0:
+            fallisci("the backfill ended with %d: %s" % (corsa.returncode, corsa.stderr))
+        archivio = os.path.join(stazione, "base", "previous_ftEs_plots")
+    
+        # Each day table names its own day in every row.
+        for nome_tabella in sorted(os.listdir(archivio)):
+            if len(nome_tabella) != 11 or not nome_tabella.endswith(".csv") or "-" in nome_tabella:
+                continue
+            giorno = (datetime.date(int(nome_tabella[:4]), 1, 1)
+                      + datetime.timedelta(days=int(nome_tabella[4:7]) - 1))
+            with open(os.path.join(archivio, nome_tabella), newline="") as f:
+                for r in csv.DictReader(f):
+                    if r["datetime_utc"] != "%sT%s:00Z" % (giorno.isoformat(), r["time_ut"]):
+                        fallisci("%s: a row of %s names %s" % (nome_tabella, r["time_ut"],
+                                                              r["datetime_utc"]))
+    
+        righe_attese, mese_atteso = attese(soundings, previsione, 31)
+        with open(os.path.join(archivio, "2025-01.csv"), newline="") as f:
+            scritte = list(csv.DictReader(f))
+        if len(scritte) != 24:
+            fallisci("2025-01.csv: %d hour rows" % len(scritte))
+        con_mediana = con_incondizionata = 0
+        for atteso, scritto in zip(righe_attese, scritte):
+            dove = "2025-01.csv hour %d" % atteso["hour_ut"]
+            if set(scritto) != set(atteso):
+                fallisci("%s: columns %s" % (dove, sorted(set(scritto) ^ set(atteso))))
+            confronta_ora(scritto, atteso, dove)
+            con_mediana += atteso["median_mhz"] is not None
+            con_incondizionata += atteso["unconditional_median_mhz"] is not None
+    
+        with open(os.path.join(archivio, "2025-01.json")) as f:
+            figure = json.load(f)["statistics"]
+        for campo in ("days", "hours_compared", "hours_with_median", "values_compared"):
+            uguale(figure[campo], mese_atteso[campo], "2025-01.json " + campo)
+        for campo in ("bias_mhz", "mean_abs_diff_mhz"):
+            uguale(figure[campo], mese_atteso[campo], "2025-01.json " + campo, decimali=2)
+        uguale(figure["rms_mhz"], Fraction(mese_atteso["rms_mhz"]), "2025-01.json rms_mhz",
+               decimali=2)
+        uguale(figure["share_above_forecast"], mese_atteso["share_above_forecast"],
+               "2025-01.json share_above_forecast", decimali=3)
+        uguale(figure["p_value_above"], mese_atteso["p_value_above"], "2025-01.json p_value_above",
                significative=4)
-        if scritto["forecast"] != atteso["forecast"]:
-            fallisci("%s: forecast %r" % (dove, scritto["forecast"]))
-        con_mediana += atteso["median_mhz"] is not None
-        con_incondizionata += atteso["unconditional_median_mhz"] is not None
+        if figure["definitions"] != 2 or figure["forecast_state"] != "forecast":
+            fallisci("2025-01.json: %r" % figure)
+        # The content is rich enough to tell: medians of both kinds, thin and not, and hours without.
+        thin = sum(1 for r in righe_attese if r["thin"] == 1)
+        if not (12 <= con_mediana < 24 and con_incondizionata >= 4 and thin >= 1):
+            fallisci("the station is too plain to tell: %d medians, %d unconditional, %d thin"
+                     % (con_mediana, con_incondizionata, thin))
+        print("January: every column of 24 hours (%d with a median, %d unconditional, %d thin) and "
+              "the month's figures, as computed here" % (con_mediana, con_incondizionata, thin))
 
-    with open(os.path.join(archivio, "2025-01.json")) as f:
-        figure = json.load(f)["statistics"]
-    for campo in ("days", "hours_compared", "hours_with_median", "values_compared"):
-        uguale(figure[campo], mese_atteso[campo], "2025-01.json " + campo)
-    for campo in ("bias_mhz", "mean_abs_diff_mhz"):
-        uguale(figure[campo], mese_atteso[campo], "2025-01.json " + campo, decimali=2)
-    uguale(figure["rms_mhz"], Fraction(mese_atteso["rms_mhz"]), "2025-01.json rms_mhz",
-           decimali=2)
-    uguale(figure["share_above_forecast"], mese_atteso["share_above_forecast"],
-           "2025-01.json share_above_forecast", decimali=3)
-    uguale(figure["p_value_above"], mese_atteso["p_value_above"], "2025-01.json p_value_above",
-           significative=4)
-    if figure["definitions"] != 2 or figure["forecast_state"] != "forecast":
-        fallisci("2025-01.json: %r" % figure)
-    # The content is rich enough to tell: medians of both kinds, thin and not, and hours without.
-    thin = sum(1 for r in righe_attese if r["thin"] == 1)
-    if not (12 <= con_mediana < 24 and con_incondizionata >= 4 and thin >= 1):
-        fallisci("the station is too plain to tell: %d medians, %d unconditional, %d thin"
-                 % (con_mediana, con_incondizionata, thin))
-    print("January: every column of 24 hours (%d with a median, %d unconditional, %d thin) and "
-          "the month's figures, as computed here" % (con_mediana, con_incondizionata, thin))
+
+if __name__ == "__main__":
+    main()

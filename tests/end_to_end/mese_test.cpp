@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::esegui;
+using test::righe_con;
 
 class Mese : public test::StazioneDiProva {
   protected:
@@ -40,7 +41,9 @@ class Mese : public test::StazioneDiProva {
     // The hour's row of the month's table.
     std::string riga(const std::string& mese, int ora) const {
         const std::string t = tabella(mese);
-        const std::string testa = "\n" + std::to_string(ora) + ",";
+        std::string testa(1, '\n');
+        testa += std::to_string(ora);
+        testa += ',';
         const std::size_t da = t.find(testa);
         return da == std::string::npos ? std::string()
                                        : t.substr(da + 1, t.find('\n', da + 1) - da - 1);
@@ -51,14 +54,6 @@ class Mese : public test::StazioneDiProva {
         std::snprintf(nome, sizeof nome, "data/CN12A_%s%02d%02d.TXT",
                       archivio::nome_giorno(giorno).c_str(), minuto / 60, minuto % 60);
         dir.scrivi(nome, test::file_sondaggio("Cind", colonna));
-    }
-    static int righe_con(const std::string& testo, const std::string& pezzo) {
-        int n = 0;
-        for (std::size_t da = testo.find(pezzo); da != std::string::npos;
-             da = testo.find(pezzo, da + 1)) {
-            ++n;
-        }
-        return n;
     }
 };
 
@@ -125,7 +120,7 @@ TEST_F(Mese, ABackfillDrawsEachMonthItTouchedOnceAfterItsLastDay) {
 TEST_F(Mese, ADayTableThatCannotBeReadKeepsTheMonthAsItWas) {
     ASSERT_EQ(esegui(dir.percorso(), "--backfill 2024-12-20..2025-01-05").stato, 0);
     const auto prima = mesi();
-    ASSERT_EQ(prima.size(), 4u);
+    ASSERT_EQ(prima.size(), 4u + 4u);  // two months' charts and tables, two years' maps and tables
     // 20 December is outside the six days: no daily run writes its table again.
     const fs::path tabella_giorno = archivio() / "2024355.csv";
     const struct {
@@ -162,6 +157,7 @@ TEST_F(Mese, ADayTableThatCannotBeReadKeepsTheMonthAsItWas) {
         EXPECT_NE(err.find(c.detto), std::string::npos) << c.cosa << err;
         EXPECT_EQ(mesi().at("2024-12.gif"), prima.at("2024-12.gif")) << c.cosa;
         EXPECT_EQ(mesi().at("2024-12.csv"), prima.at("2024-12.csv")) << c.cosa;
+        EXPECT_EQ(mesi().at("2024.csv"), prima.at("2024.csv")) << c.cosa;
         // January, whose tables read, is drawn as ever.
         EXPECT_EQ(mesi().at("2025-01.csv"), prima.at("2025-01.csv")) << c.cosa;
         fs::remove_all(tabella_giorno);

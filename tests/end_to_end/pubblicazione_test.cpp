@@ -37,10 +37,12 @@ class Pubblicazione : public test::StazioneDiProva {
 TEST_F(Pubblicazione, SixCurrentAndSixArchiveChartsAcrossTheYearEndAndNoBmpLeft) {
     EXPECT_EQ(esegui(dir.percorso(), "--date 2025-01-02").stato, 0);
     EXPECT_EQ(gif_in(web()), sei_correnti);
-    // Six day copies, and the charts of their two months against their forecasts.
+    // Six day copies, the charts of their two months against their forecasts and the maps of
+    // their two years.
     EXPECT_EQ(gif_in(archivio()),
               (std::set<std::string>{"2024363.gif", "2024364.gif", "2024365.gif", "2024366.gif",
-                                     "2025001.gif", "2025002.gif", "2024-12.gif", "2025-01.gif"}));
+                                     "2025001.gif", "2025002.gif", "2024-12.gif", "2025-01.gif",
+                                     "2024.gif", "2025.gif"}));
     // The archive's own index, one file a month, beside the copies.
     EXPECT_TRUE(fs::exists(archivio() / "2024-12.json"));
     EXPECT_TRUE(fs::exists(archivio() / "2025-01.json"));
@@ -62,9 +64,9 @@ TEST_F(Pubblicazione, NextDayShiftsTheChartsAndKeepsOlderArchives) {
     const std::string slot2 = test::leggi_file(web() / "plotftEs2.gif");
     ASSERT_EQ(esegui(dir.percorso(), "--date 2025-01-02").stato, 0);  // the same twelve files
     EXPECT_EQ(gif_in(web()).size(), 6u);
-    EXPECT_EQ(gif_in(archivio()).size(), 6u + 2);  // and the two months' charts
+    EXPECT_EQ(gif_in(archivio()).size(), 6u + 2 + 2);  // and the two months' and years' charts
     ASSERT_EQ(esegui(dir.percorso(), "--date 2025-01-03").stato, 0);
-    EXPECT_EQ(gif_in(archivio()).size(), 7u + 2);
+    EXPECT_EQ(gif_in(archivio()).size(), 7u + 2 + 2);
     EXPECT_EQ(test::leggi_file(archivio() / "2024363.gif"), vecchio);
     EXPECT_EQ(test::leggi_file(web() / "plotftEs1.gif"), slot2);  // 29/12 moved to slot 1
 }

@@ -41,9 +41,11 @@ TEST_F(Recupero, EachDayIsTheDailyRunsChartPublishedOnlyAsItsArchiveCopy) {
     EXPECT_EQ(e.stato, 0) << e.err;
     EXPECT_EQ(test::nomi_in(web()), std::set<std::string>{"plotftEs1.gif"});
     EXPECT_EQ(test::leggi_file(web() / "plotftEs1.gif"), "the live chart");
-    // The index and the chart against its forecast of each month, with its table.
-    std::set<std::string> attesi = {"2024-12.json", "2024-12.gif", "2024-12.csv",
-                                    "2025-01.json", "2025-01.gif", "2025-01.csv"};
+    // The index and the chart against its forecast of each month, with its table; the map and
+    // the table of each year.
+    std::set<std::string> attesi = {"2024-12.json", "2024-12.gif", "2024-12.csv", "2025-01.json",
+                                    "2025-01.gif",  "2025-01.csv", "2024.gif",    "2024.csv",
+                                    "2025.gif",     "2025.csv"};
     for (const char* giorno :
          {"2024365", "2024366", "2025001", "2025002", "2025003", "2025004", "2025005", "2025006"}) {
         attesi.insert(giorno + std::string(".gif"));
@@ -72,8 +74,10 @@ TEST_F(Recupero, EachDayIsTheDailyRunsChartPublishedOnlyAsItsArchiveCopy) {
     for (const auto& f :
          fs::directory_iterator(giornaliera.percorso() / "base" / "previous_ftEs_plots")) {
         if (f.path().extension() != ".gif" && f.path().extension() != ".csv") continue;
-        // A month's chart is drawn from the days the archive holds, which differ.
-        if (f.path().filename().string()[4] == '-') continue;
+        // A month's chart and a year's map are drawn from the days the archive holds, which
+        // differ.
+        const std::string nome = f.path().stem().string();
+        if (nome[4] == '-' || nome.size() == 4) continue;
         EXPECT_EQ(test::leggi_file(archivio() / f.path().filename()), test::leggi_file(f.path()))
             << f.path().filename();
     }
@@ -83,8 +87,8 @@ TEST_F(Recupero, EachDayIsTheDailyRunsChartPublishedOnlyAsItsArchiveCopy) {
     // and one "NO".
     const auto linee = righe(e.err);
     // Eight summaries, each December one after the line that says its forecast is missing;
-    // after December's last day its month, after the range's last January's.
-    ASSERT_EQ(linee.size(), 2u + 8u + 3u) << e.err;
+    // after December's last day its month, after the range's last January's; then the years.
+    ASSERT_EQ(linee.size(), 2u + 8u + 3u + 2u) << e.err;
     EXPECT_EQ(linee[1], "30/12/2024 " + test::nativo("previous_ftEs_plots/2024365.gif") +
                             ": 0 values, 0 no-layer, no sounding, "
                             "forecast missing, published");
@@ -96,6 +100,8 @@ TEST_F(Recupero, EachDayIsTheDailyRunsChartPublishedOnlyAsItsArchiveCopy) {
     EXPECT_EQ(linee[11], "06/01/2025 " + test::nativo("previous_ftEs_plots/2025006.gif") +
                              ": 0 values, 0 no-layer, no sounding, "
                              "forecast drawn, published");
+    EXPECT_EQ(linee[14], "2025 " + test::nativo("previous_ftEs_plots/2025.gif") +
+                             ": 1 month, 0 scored against climatology, published");
 }
 
 TEST_F(Recupero, AnArchiveCopyThatCannotBeWrittenGivesStatusOneAndSaysWhy) {
@@ -114,8 +120,9 @@ TEST_F(Recupero, TheDailyRunSumsUpEveryChart) {
     const test::Esito e = esegui(dir.percorso(), "--date 2025-01-05 --verbose");
     EXPECT_EQ(e.stato, 0);
     const auto linee = righe(e.err);
-    // The six summaries, then the months' (December's missing forecast said first).
-    ASSERT_EQ(linee.size(), 1u + 6u + 3u) << e.err;
+    // The six summaries, then the months' (December's missing forecast said first), then the
+    // years'.
+    ASSERT_EQ(linee.size(), 1u + 6u + 3u + 2u) << e.err;
     EXPECT_NE(linee[0].find(test::nativo("forecast curve: base/122024.txt: cannot open")),
               std::string::npos);
     EXPECT_EQ(

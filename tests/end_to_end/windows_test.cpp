@@ -106,7 +106,7 @@ class StazioneWindows : public ::testing::Test {
         for (const auto& f : fs::directory_iterator(stazione_ / "base")) {
             bmp += f.path().extension() == ".bmp";
         }
-        EXPECT_EQ(archivi, 6 + 2);  // and the charts of the two months
+        EXPECT_EQ(archivi, 6 + 2 + 2);  // and the charts of the two months and their years
         EXPECT_EQ(bmp, 0);
     }
     void svuota() const {
@@ -138,8 +138,9 @@ TEST_F(StazioneWindows, AVarnelIniInUtf8InTheAnsiCodePageInUtf16OrWithSlashes) {
         scrivi_varnel(*c.byte);
         const test::Esito e = esegui({"--date", "2025-01-05", "--verbose"});
         EXPECT_EQ(e.stato, 0) << c.nome << "\n" << e.err;
-        // The six days' summaries, and the two months'.
-        EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 6 + 2) << c.nome << "\n" << e.err;
+        // The six days' summaries, the two months' and their two years'.
+        EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 6 + 2 + 2) << c.nome << "\n"
+                                                                           << e.err;
         EXPECT_NE(e.err.find("05/01/2025 plotftEs6.gif: "), std::string::npos) << e.err;
         controlla_pubblicazione();
     }

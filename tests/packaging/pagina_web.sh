@@ -5,7 +5,7 @@
 # minutes (virtual time), a missing chart keeps the layout, and a phone screen needs no
 # sideways scrolling. Exit 77 (skipped) without Chromium.
 # Usage: pagina_web.sh BINARY DEMO_GENERATOR PAGE ARCHIVE_PAGE [SCREENSHOT.png [PICTURES]]
-# (PICTURES: a folder for the archive page's month at 1280 and 400 pixels.)
+# (PICTURES: a folder for the archive page's month and year at 1280 and 400 pixels.)
 set -eu
 binary=$1 demo=$2 page=$3 archive=$4 screenshot=${5:-} pictures=${6:-}
 command -v chromium >/dev/null 2>&1 || { echo "chromium not installed"; exit 77; }
@@ -30,6 +30,12 @@ browse() {  # browse WIDTH,HEIGHT MILLISECONDS [flags] [URL]: the page's DOM aft
         --virtual-time-budget="$ms" "$@" 2>/dev/null
 }
 figures() { grep -o '<figure[^>]*>' "$1"; }
+look() {  # look SIZE PAGE PICTURE: the check page's DOM in $work/dom, pictured where asked
+    browse "$1" 5000 --allow-file-access-from-files --dump-dom "file://$2" >"$work/dom"
+    if [ -n "$pictures" ]; then
+        browse "$1" 5000 --allow-file-access-from-files --screenshot="$pictures/$3" "file://$2" >/dev/null
+    fi
+}
 fail() { echo "$1"; cat "$2"; exit 1; }
 
 # Eleven minutes: the first load and one refresh of every chart.
@@ -242,13 +248,7 @@ month_chart() {  # month_chart WIDTH: the archive page of January at that width,
   };
 </script></body></html>
 HTML
-    browse "$1,1600" 5000 --allow-file-access-from-files --dump-dom \
-        "file://$work/station/web/check-month-chart.html" >"$work/dom"
-    if [ -n "$pictures" ]; then
-        browse "$1,1600" 5000 --allow-file-access-from-files \
-            --screenshot="$pictures/archive-month-$1.png" \
-            "file://$work/station/web/check-month-chart.html" >/dev/null
-    fi
+    look "$1,1600" "$work/station/web/check-month-chart.html" "archive-month-$1.png"
 }
 figure_of() {  # figure_of NAME: a figure of January's index, as written
     python3 -c "import json, sys; print(json.load(open(sys.argv[1]))['statistics'][sys.argv[2]])" \
@@ -292,6 +292,66 @@ browse 1000,700 5000 --allow-file-access-from-files --dump-dom \
 case "$(check link)" in "archive.html?month=2025-01,This month against its"*) ;;
     *) fail "the main page does not link this month against its forecast: $(check link)" "$work/dom" ;; esac
 
+# The station's year: a station of January 2024, December 2024 and January 2025 (each laid out
+# with its own seed), backfilled whole. archive.html?year=2025 shows the year's map, its twelve
+# months each linked to its page where the archive has it, with the figures of its index and the
+# skill of the year's table; 2024 has no earlier year to score against and says so.
+year=$work/year
+"$demo" "$year" --date 2024-01-31 --days 31 >/dev/null
+"$demo" "$year" --date 2024-12-31 --days 31 --seed 5 >/dev/null
+"$demo" "$year" --date 2025-01-31 --days 31 --seed 9 >/dev/null
+(cd "$year" && "$binary" --backfill 2024-01-01..2025-01-31 >/dev/null)
+cp "$archive" "$year/web/archive.html"
+ln -s ../base/previous_ftEs_plots "$year/web/previous_ftEs_plots"
+year_page() {  # year_page YEAR WIDTH: the archive page of that year at that width, noted
+    cat >"$year/web/check-year.html" <<HTML
+<!doctype html><html><body style="margin:0"><iframe id="f" src="archive.html?year=$1" width="$2" height="1400" style="border:0"></iframe>
+<script>
+  var f = document.getElementById("f");
+  f.onload = function () {
+    setTimeout(function () {
+      var d = f.contentDocument, b = document.body, fig = d.getElementById("year-map");
+      var img = fig.querySelector("img");
+      b.setAttribute("data-map", d.body.getAttribute("data-year-map") + "," + fig.hidden + "," +
+          img.naturalWidth + "," + Math.round(img.getBoundingClientRect().width));
+      b.setAttribute("data-rows", [].map.call(d.querySelectorAll("#months tbody tr"), function (r) {
+        var a = r.cells[0].querySelector("a");
+        return [a ? a.getAttribute("href") : "-"].concat([].map.call(r.cells, function (c) {
+          return c.textContent; })).join("~");
+      }).join("|"));
+      b.setAttribute("data-table", d.getElementById("year-table").getAttribute("href"));
+      b.setAttribute("data-heading", d.getElementById("month").textContent + "," +
+          d.getElementById("previous").textContent + "," + d.getElementById("next").hidden);
+      b.setAttribute("data-fits", String(d.documentElement.scrollWidth <= d.documentElement.clientWidth));
+      b.setAttribute("data-calendar", String(d.getElementById("calendar").hidden));
+    }, 2000);
+  };
+</script></body></html>
+HTML
+    look "$2,1400" "$year/web/check-year.html" "archive-year-$1-$2.png"
+}
+# January 2025's skill against climatology and persistence as the year's table writes them.
+skill=$(python3 -c "import csv, sys; r = next(csv.DictReader(open(sys.argv[1]))); print('%s (%s h, %s y)~%s (%s h)' % (r['skill_climatology'], r['skill_climatology_hours'], r['skill_climatology_years'], r['skill_persistence'], r['skill_persistence_hours']))" "$year/base/previous_ftEs_plots/2025.csv")
+days=$(python3 -c "import json, sys; print(json.load(open(sys.argv[1]))['statistics']['days'])" "$year/base/previous_ftEs_plots/2025-01.json")
+for width in 1280 400; do
+    year_page 2025 "$width"
+    case "$(check map)" in "shown,false,286,"*) ;; *) fail "no year map at $width px: $(check map)" "$work/dom" ;; esac
+    [ "$(check heading)" = "2025,‹ 2024,false" ] || [ "$(date +%Y)" = 2025 ] ||
+        fail "no year heading and links at $width px: $(check heading)" "$work/dom"
+    check rows | tr '|' '\n' >"$work/rows"
+    [ "$(wc -l <"$work/rows")" = 12 ] || fail "not twelve months at $width px:" "$work/rows"
+    head -n 1 "$work/rows" | grep -q "^archive.html?month=2025-01~January~$days~24~" &&
+        head -n 1 "$work/rows" | grep -q "~$skill~\$" &&
+        sed -n 2p "$work/rows" | grep -q "^-~February~–~–~" ||
+        fail "January not linked with its figures and skill ($days days, $skill) at $width px:" "$work/rows"
+    [ "$(check table)" = "previous_ftEs_plots/2025.csv" ] && [ "$(check fits)" = true ] &&
+        [ "$(check calendar)" = true ] ||
+        fail "the year's table link, the width, the calendar hidden at $width px: $(check table) $(check fits) $(check calendar)" "$work/dom"
+done
+year_page 2024 1280
+check rows | tr '|' '\n' | head -n 1 | grep -q "^archive.html?month=2024-01~January~31~.*~–~–~climatology: no earlier year of this month; persistence: no month before in the archive\$" ||
+    fail "the first year does not say why it has no skill:" "$work/dom"
+
 # A month the archive holds nothing of is told apart from an archive that is not published, and
 # no month after the present one is offered.
 (cd "$work/station" && "$binary" >/dev/null)  # today's run: this month's index
@@ -321,4 +381,5 @@ fi
 echo "web page: six charts decoded and refreshed, layout kept, fits a phone, today first there;"
 echo "with the manifest captions by day, the station, each chart's state, the age and a warning"
 echo "when old, the value under the pointer, the CSV; without it no day named; the archive's"
-echo "calendar with each archived day linked, and above it the month against its forecast"
+echo "calendar with each archived day linked, and above it the month against its forecast; the"
+echo "station's year with its map and its months, their agreement and their skill"

@@ -46,6 +46,15 @@ TEST(Manifest, EachChartWithItsDayWhatItShowsItsStateCountsAndSoundings) {
     dicembre.mese = 2024y / December;
     dicembre.stato = EsitoMese::Stato::tenuto;
     esito.mesi = {dicembre, gennaio};
+    // The year of January drawn again; the year of December kept as it was.
+    EsitoAnno anno;
+    anno.anno = 2025y;
+    anno.stato = EsitoAnno::Stato::pubblicato;
+    anno.mesi = 1;
+    EsitoAnno prima_anno;
+    prima_anno.anno = 2024y;
+    prima_anno.stato = EsitoAnno::Stato::tenuto;
+    esito.anni = {prima_anno, anno};
     GiorniMostrati prima;
     prima[4] = 2025y / 1 / 3;  // what plotftEs5.gif showed before
     const std::string testo = testo_manifesto("2025-01-05T14:03:07+01:00", "1.4.0",
@@ -82,6 +91,10 @@ TEST(Manifest, EachChartWithItsDayWhatItShowsItsStateCountsAndSoundings) {
         "\"forecast\": \"012025.txt\", \"forecast_state\": \"forecast\", \"hours_compared\": 2, "
         "\"bias_mhz\": -0.30, \"mean_abs_diff_mhz\": 0.40, \"rms_mhz\": 1.25, "
         "\"values_compared\": 4, \"share_above_forecast\": 0.750, \"p_value_above\": 0.625}}\n"
+        "  ],\n"
+        "  \"years\": [\n"
+        "    {\"year\": 2025, \"months\": 1, \"chart\": \"previous_ftEs_plots/2025.gif\", "
+        "\"table\": \"previous_ftEs_plots/2025.csv\"}\n"
         "  ]\n"
         "}\n");
     // What a manifest tells the charts show is what the next run reads back.

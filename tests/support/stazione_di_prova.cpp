@@ -18,6 +18,15 @@ std::string senza_cr(std::string testo) {
     return testo;
 }
 
+int righe_con(const std::string& testo, const std::string& pezzo) {
+    int n = 0;
+    for (std::size_t da = testo.find(pezzo); da != std::string::npos;
+         da = testo.find(pezzo, da + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 bool e_file_del_turno(std::string_view nome) {
     return nome == ".ftes-charts.lock" || nome == ".ftes-charts.bell";
 }
@@ -114,10 +123,13 @@ std::map<std::string, std::string> StazioneDiProva::pubblicati() const {
     std::map<std::string, std::string> m;
     for (const auto& cartella : {web(), archivio()}) {
         for (const auto& f : std::filesystem::directory_iterator(cartella)) {
-            // A day's chart or copy: the month charts of the archive ("2025-01.gif") have
-            // tests of their own.
+            // A day's chart or copy: the month charts and year maps of the archive
+            // ("2025-01.gif", "2025.gif") have tests of their own.
             const std::string n = f.path().filename().string();
-            if (f.path().extension() != ".gif" || (n.size() == 11 && n[4] == '-')) continue;
+            if (f.path().extension() != ".gif" || (n.size() == 11 && n[4] == '-') ||
+                n.size() == 8) {
+                continue;
+            }
             m[std::filesystem::relative(f.path(), dir.percorso()).generic_string()] =
                 leggi_file(f.path());
         }
@@ -129,7 +141,9 @@ std::map<std::string, std::string> StazioneDiProva::mesi() const {
     std::map<std::string, std::string> m;
     for (const auto& f : std::filesystem::directory_iterator(archivio())) {
         const std::string n = f.path().filename().string();
-        if (n.size() == 11 && n[4] == '-') m[n] = leggi_file(f.path());
+        if ((n.size() == 11 && n[4] == '-') || (n.size() == 8 && !n.starts_with('.'))) {
+            m[n] = leggi_file(f.path());
+        }
     }
     return m;
 }

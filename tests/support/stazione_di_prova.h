@@ -21,6 +21,8 @@ bool e_file_del_turno(std::string_view nome);
 
 // stderr as Linux writes it: Windows ends its lines with CR LF.
 std::string senza_cr(std::string testo);
+// How many times pezzo stands in testo (the lines that hold it, for a pezzo of one line's end).
+int righe_con(const std::string& testo, const std::string& pezzo);
 
 // The batch run in the folder with the arguments of the text, separated by blanks.
 Esito esegui(const std::filesystem::path& cartella, const std::string& argomenti);
@@ -53,7 +55,8 @@ class StazioneDiProva : public ::testing::Test {
     // Every published chart of a day (not the temporaries, not the archive's index or month
     // charts) by its path within the station folder, with its bytes.
     std::map<std::string, std::string> pubblicati() const;
-    // The month charts and tables of the archive ("2025-01.gif", "2025-01.csv") with their bytes.
+    // The month charts and tables and the year maps and tables of the archive ("2025-01.gif",
+    // "2025-01.csv", "2025.gif", "2025.csv") with their bytes.
     std::map<std::string, std::string> mesi() const;
     // What a finished run does not leave in the base, archive and web folders: temporaries and
     // BMPs (the turn's file stays).
