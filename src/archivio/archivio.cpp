@@ -102,7 +102,7 @@ void Archivio::di(Racconto::Peso peso, std::string passo, std::string percorso, 
 platform::Result<> Archivio::apri() {
     // The listing also tells which copies are there, which months have an index, which days a
     // stopped run left half written and which months it left to draw again.
-    std::map<year_month, std::uint32_t> copie;
+    std::map<year_month, std::uint32_t> copie, tabelle;
     std::set<year_month> indici;
     std::vector<year_month_day> giornali, dimentiche;
     const auto spazzata = platform::sweep_temporaries(cartella_, [&](std::string_view nome) {
@@ -111,6 +111,7 @@ platform::Result<> Archivio::apri() {
         if (!n) return false;
         using Tipo = NomeArchivio::Tipo;
         if (n->tipo == Tipo::copia) copie[n->mese] |= bit_giorno(n->giorno);
+        if (n->tipo == Tipo::tabella) tabelle[n->mese] |= bit_giorno(n->giorno);
         if (n->tipo == Tipo::indice) indici.insert(n->mese);
         if (n->tipo == Tipo::giornale) giornali.push_back(n->giorno);
         if (n->tipo == Tipo::da_ridisegnare) segnati_.insert(n->mese);
@@ -129,6 +130,7 @@ platform::Result<> Archivio::apri() {
         di(Racconto::Peso::nota, "tidying up", n.path, n.text);
     }
     presenti_ = std::move(copie);
+    tabelle_giorno_ = std::move(tabelle);
     indici_ = std::move(indici);
     // Days a stopped or failing run left half written are ended first, then the months whose
     // index may name copies that are gone are read while the listing is fresh.
@@ -148,15 +150,31 @@ platform::Result<> Archivio::apri() {
 }
 
 void Archivio::turno_ripreso() {
+    // Nothing held back is dropped: it was handed over before the turn was given back, or its
+    // journals are still there for apri() of the next run.
+    in_sospeso_.clear();
     mesi_.clear();
     // The listing is of a moment the run has left: other runs may have added copies since.
     presenti_.reset();
+    tabelle_giorno_.reset();
 }
 
 bool Archivio::copia_presente(year_month_day giorno) const {
     if (!presenti_) return false;
     const auto trovato = presenti_->find(mese_di(giorno));
     return trovato != presenti_->end() && (trovato->second & bit_giorno(giorno)) != 0;
+}
+
+bool Archivio::tabella_forse(year_month_day giorno) const {
+    if (!tabelle_giorno_) return true;
+    const auto trovato = tabelle_giorno_->find(mese_di(giorno));
+    return trovato != tabelle_giorno_->end() && (trovato->second & bit_giorno(giorno)) != 0;
+}
+
+void Archivio::tabella_scritta(year_month_day giorno, bool presente) {
+    if (!tabelle_giorno_) return;
+    std::uint32_t& bit = (*tabelle_giorno_)[mese_di(giorno)];
+    bit = presente ? bit | bit_giorno(giorno) : bit & ~bit_giorno(giorno);
 }
 
 std::vector<VoceArchivio> Archivio::ricostruisci(year_month ym) {
@@ -187,8 +205,12 @@ std::vector<VoceArchivio> Archivio::ricostruisci(year_month ym) {
 
 const IndiceMese& Archivio::indice(year_month ym) {
     if (const auto trovato = mesi_.find(ym); trovato != mesi_.end()) return trovato->second;
-    // A backfill goes through the months in order: the ones before the last two are done with.
-    while (mesi_.size() >= 2) mesi_.erase(mesi_.begin());
+    // A backfill goes through the months in order: the ones before the last two are done with,
+    // their entries handed over first.
+    while (mesi_.size() >= 2) {
+        (void)consegna(mesi_.begin()->first);
+        mesi_.erase(mesi_.begin());
+    }
     // The month is read whole before it is held: a failure on the way holds nothing of it.
     const std::string percorso = cartella_ + nome_file(ym, FileMese::indice);
     IndiceMese letto;
@@ -252,7 +274,7 @@ platform::Result<> Archivio::scrivi_indice(year_month ym, const IndiceMese& indi
 }
 
 platform::Result<> Archivio::metti_voce(year_month_day giorno,
-                                        const std::optional<VoceArchivio>& voce) {
+                                        const std::optional<VoceArchivio>& voce, bool rinvia) {
     const year_month ym = mese_di(giorno);
     // The month changed on a copy held apart, and held only once it is written.
     IndiceMese nuovo = indice(ym);
@@ -268,12 +290,52 @@ platform::Result<> Archivio::metti_voce(year_month_day giorno,
     } else {
         return {};
     }
+    if (rinvia) {
+        mesi_[ym] = std::move(nuovo);
+        in_sospeso_[ym].push_back(giorno);
+        return {};
+    }
     if (auto scritto = scrivi_indice(ym, nuovo); !scritto) {
         // What is on the disk is not known: the month is read again when next needed.
         mesi_.erase(ym);
         return scritto.error();
     }
     mesi_[ym] = std::move(nuovo);
+    return {};
+}
+
+platform::Result<> Archivio::consegna() {
+    std::optional<platform::Error> primo;
+    while (!in_sospeso_.empty()) {
+        if (auto fatta = consegna(in_sospeso_.begin()->first); !fatta && !primo) {
+            primo = fatta.error();
+        }
+    }
+    if (primo) return *primo;
+    return {};
+}
+
+platform::Result<> Archivio::consegna(year_month mese) {
+    const auto sospesi = in_sospeso_.find(mese);
+    if (sospesi == in_sospeso_.end()) return {};
+    const std::vector<year_month_day> giorni = std::move(sospesi->second);
+    in_sospeso_.erase(sospesi);
+    const auto trovato = mesi_.find(mese);
+    if (trovato == mesi_.end()) return {};
+    if (auto scritto = scrivi_indice(mese, trovato->second); !scritto) {
+        // The journals stay: the next run puts their entries in the index.
+        mesi_.erase(trovato);
+        di(Racconto::Peso::guasto, "archive index", scritto.error().path,
+           scritto.error().text + "; the days' journals are kept for the next run");
+        return scritto.error();
+    }
+    for (const year_month_day g : giorni) {
+        const std::string giornale = cartella_ + nome_file(g, FileGiorno::giornale);
+        if (auto tolto = platform::remove_file(giornale); !tolto && !tolto.error().absent()) {
+            di(Racconto::Peso::nota, "archive journal", giornale,
+               "cannot remove: " + tolto.error().text);
+        }
+    }
     return {};
 }
 
@@ -403,6 +465,7 @@ void Archivio::completa_giornale(year_month_day giorno) {
             !scritta) {
             return non_fatto("cannot write " + csv + ": " + scritta.error().text);
         }
+        tabella_scritta(giorno, true);
     }
     const std::optional<VoceArchivio> voce =
         nuova ? std::optional(g->nuova) : (copia_li ? g->vecchia : std::nullopt);

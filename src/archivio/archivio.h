@@ -164,6 +164,16 @@ class Archivio {
     // which is read afresh.
     void turno_ripreso();
 
+    // A backfill writes a month's index once, when it is done with the month, rather than
+    // once a day: each day's journal, which holds its entry, stays until then, so that a stop
+    // in between leaves the next run the entries to put back. A daily run writes each entry
+    // before its copy.
+    void rinvia_indice() { rinvio_ = true; }
+    // The entries held back written: each month's index flushed, then its days' journals
+    // removed. Before the turn is given back, and when a month is done with. An Error names the
+    // index that could not be written (its days' journals stay, for the next run).
+    platform::Result<> consegna();
+
     // The archive copy of a day's chart: kept as it is, or written with its table and entry.
     // sostituisci: at the operator's word, however full the copy is.
     CopiaFatta pubblica(const GiornoDisegnato& disegnato, bool sostituisci);
@@ -206,11 +216,17 @@ class Archivio {
     std::vector<VoceArchivio> ricostruisci(std::chrono::year_month mese);
     platform::Result<> scrivi_indice(std::chrono::year_month mese, const IndiceMese& indice,
                                      platform::Durability durata = platform::Durability::flushed);
-    // Puts a day's entry as given (none: no entry) and writes the month's index.
+    // Puts a day's entry as given (none: no entry) and writes the month's index, or holds it
+    // back until consegna() when the index is deferred (rinvia).
     platform::Result<> metti_voce(std::chrono::year_month_day giorno,
-                                  const std::optional<VoceArchivio>& voce);
+                                  const std::optional<VoceArchivio>& voce, bool rinvia = false);
+    platform::Result<> consegna(std::chrono::year_month mese);
     // Whether a day's copy is there, by the listing and what this run wrote since.
     bool copia_presente(std::chrono::year_month_day giorno) const;
+    // Whether a day's table may be there: by the listing and what this run wrote and removed
+    // since; without a listing, any may be.
+    bool tabella_forse(std::chrono::year_month_day giorno) const;
+    void tabella_scritta(std::chrono::year_month_day giorno, bool presente);
     // Marks the month, its year and the later years of the record for drawing again before its
     // record first changes in this run.
     platform::Result<> segna(std::chrono::year_month mese);
@@ -251,12 +267,17 @@ class Archivio {
     // The copies, a bit a day (bit 0: the 1st) of each month, as the listing found them and as
     // this run wrote them since; nothing once the turn was given back.
     std::optional<std::map<std::chrono::year_month, std::uint32_t>> presenti_;
+    // The day tables, likewise.
+    std::optional<std::map<std::chrono::year_month, std::uint32_t>> tabelle_giorno_;
     std::set<std::chrono::year_month> indici_;        // the months the listing found an index of
     std::set<std::chrono::year_month> illeggibili_;   // indexes found unreadable in this run
     std::set<std::chrono::year_month> segnati_;       // months marked to be drawn again
     std::set<std::chrono::year> anni_segnati_;        // years marked to be drawn again
     std::set<std::chrono::year_month> tabelle_mese_;  // month tables, as listed and written
     std::set<std::string> illeggibili_detti_;  // the inputs told as unreadable, each counted once
+    bool rinvio_ = false;                      // the index held back until a month is done with
+    // The months whose entries are held back, with the days whose journals wait for them.
+    std::map<std::chrono::year_month, std::vector<std::chrono::year_month_day>> in_sospeso_;
     Dimenticati dimenticati_;
 };
 

@@ -92,8 +92,9 @@ CopiaFatta Archivio::scrivi_copia(const GiornoDisegnato& d, bool presente, bool 
         if (metti_voce(d.giorno, vecchia)) (void)platform::remove_file(giornale);
     };
     // The index tells of the new copy before the copy is in place: after a stop in between it
-    // tells of more than the old copy holds, never of less.
-    if (auto registrata = metti_voce(d.giorno, nuova); !registrata) {
+    // tells of more than the old copy holds, never of less. Held back, the entry is in the
+    // journal until the month's index is written.
+    if (auto registrata = metti_voce(d.giorno, nuova, rinvio_); !registrata) {
         (void)platform::remove_file(giornale);
         return fallisce("archive index", registrata.error());
     }
@@ -131,6 +132,8 @@ CopiaFatta Archivio::scrivi_copia(const GiornoDisegnato& d, bool presente, bool 
                         {csv, "cannot put in place: " + messa.error().text +
                                   "; the next run puts it in place from the journal"});
     }
+    tabella_scritta(d.giorno, true);
+    if (rinvio_) return fatta;  // the journal goes once the month's index is written
     if (auto tolto = platform::remove_file(giornale); !tolto) {
         di(Racconto::Peso::nota, "archive journal", giornale,
            "cannot remove: " + tolto.error().text);

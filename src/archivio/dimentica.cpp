@@ -115,6 +115,7 @@ std::optional<Archivio::Dimenticati> Archivio::dimentica_prima(std::chrono::year
                "cannot remove: " + tolto.error().text);
         } else if (n.tipo != NomeArchivio::Tipo::giornale) {
             giorni.insert(n.giorno);
+            if (n.tipo == NomeArchivio::Tipo::tabella) tabella_scritta(n.giorno, false);
         }
     }
     // Whatever could not go is left to the next run, with the retention's journal.

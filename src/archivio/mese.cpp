@@ -34,6 +34,7 @@ Archivio::Raccolta Archivio::raccogli(year_month mese) {
     const year_month_day primo = mese / day{1};
     for (int d = 0; d <= ultimo; ++d) {
         const year_month_day giorno{sys_days{primo} + days{d - 1}};
+        if (!tabella_forse(giorno)) continue;  // the listing has no table of the day
         const std::string tabella = cartella_ + nome_file(giorno, FileGiorno::tabella);
         const auto letta =
             platform::read_whole_file(tabella, max_tabella_giorno, platform::Links::refuse);
@@ -58,6 +59,8 @@ std::vector<year_month> Archivio::riferimenti(year_month mese) const {
 }
 
 EsitoMese Archivio::ridisegna_mese(year_month mese, Disegnatore& disegno) {
+    // The month is done with: its entries held back go to its index first (a failure is told).
+    (void)consegna(mese);
     EsitoMese esito;
     esito.mese = mese;
     const std::string gif = cartella_ + nome_file(mese, FileMese::grafico);

@@ -92,16 +92,27 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
     passo("canvas setup", nullptr, [this] { impostazioni_dimensioni_e_scala_del_form(); });
     passo("station", nullptr, [&] { stazione_ = riconosci_stazione(cartelle.percorso_dati); });
     passo("tidying up", nullptr, [&] { (void)ripulisci_avanzi(cartelle, false); });
+    // The range's soundings by one listing of the data folder, where that costs less than
+    // trying each of their names (a day's 1,440); the same files are read in the same order.
+    passo("observed values", nullptr, [&] {
+        if (stazione_.tipo) {
+            elenco_ =
+                curves::elenca_sondaggi(*stazione_.tipo, cartelle.percorso_dati, primo, ultimo);
+        }
+    });
 
     // Each day takes the place of today in slot 6, so that its chart is the one the daily run
     // draws on that day in that slot. After a day the turn is given to a run that waits for it
     // (which rings its bell) and taken again, so that a daily or live run waits no longer than
-    // about one chart for a long backfill; it is kept after the last, for the reports.
+    // about one chart for a long backfill; it is kept after the last, for the reports. A month's
+    // index is written when the backfill is done with the month, or gives the turn away.
+    if (archivio_) archivio_->rinvia_indice();
     using std::chrono::sys_days;
     std::set<std::chrono::year> anni;  // each year the backfill touched, drawn once at its end
     for (sys_days d = sys_days{primo}; d <= sys_days{ultimo}; d += std::chrono::days{1}) {
         const Giornata giorno = calcola_giorno(std::chrono::year_month_day{d}, 0);
         if (d != sys_days{primo} && turno_ && turno_->awaited()) {
+            if (archivio_) (void)archivio_->consegna();
             turno_->release();
             if (!prendi_turno(scritte, "backfill stopped before " + giorno.data_estesa)) return;
         }
@@ -116,6 +127,7 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
     }
     // Any other month a stopped run left to draw again, then the years.
     aggiorna_mesi({}, std::move(anni));
+    if (archivio_) (void)archivio_->consegna();
 }
 
 void Form1::dimentica_archivio(std::chrono::year_month_day prima) {

@@ -125,6 +125,8 @@ class Form1 {
 
     std::optional<Preparazione> preparazione_;
     curves::StazioneTrovata stazione_;
+    // A backfill's soundings, by one listing of the data folder; none: each name is tried.
+    std::optional<curves::ElencoSondaggi> elenco_;
     canvas::Canvas area;         // the drawing area of the window
     esportazione::Wpdlx wpdlx1;  // the image component that writes the GIF files
     std::optional<platform::Turn> turno_;

@@ -80,7 +80,8 @@ void Form1::grafico_valori_autoscalati(const std::string& percorso_dati,
     figura.illeggibili_comuni = stazione.illeggibili;
     if (!stazione.tipo) return;
     curves::OsservazioniGiorno osservate =
-        curves::leggi_osservazioni(*stazione.tipo, percorso_dati, giorno.data);
+        curves::leggi_osservazioni(*stazione.tipo, percorso_dati, giorno.data,
+                                   elenco_ ? elenco_->minuti(giorno.data) : nullptr);
     for (curves::FileSaltato& s : osservate.saltati) {
         segnala(&figura, s.illeggibile ? Avviso::Genere::illeggibile : Avviso::Genere::nota,
                 "observed values", std::move(s.nota.path), std::move(s.nota.text));

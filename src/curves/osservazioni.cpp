@@ -37,7 +37,8 @@ platform::Result<platform::LineRead> leggi_riga_otto(platform::LineReader& file,
 }
 
 OsservazioniGiorno leggi_osservazioni(TipoStazione tipo, std::string_view percorso_dati,
-                                      std::chrono::year_month_day data) {
+                                      std::chrono::year_month_day data,
+                                      const std::bitset<1440>* presenti) {
     OsservazioniGiorno giorno;
     NomiSondaggio nomi(tipo, percorso_dati, data);
     std::string riga;
@@ -45,6 +46,8 @@ OsservazioniGiorno leggi_osservazioni(TipoStazione tipo, std::string_view percor
         giorno.saltati.push_back({{nome, std::move(testo) + "; skipped"}, illeggibile});
     };
     for (const OraMinuto quando : ordine_sondaggi()) {
+        if (presenti && !presenti->test(static_cast<std::size_t>(quando.ora * 60 + quando.minuto)))
+            continue;
         const std::string& nome = nomi.nome(quando);
         {
             auto aperto = platform::InputFile::open(nome);

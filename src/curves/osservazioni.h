@@ -60,10 +60,11 @@ struct OsservazioniGiorno {
 };
 
 // Tries every sounding name of a day of a station of the given kind, in the order of
-// ordine_sondaggi(), and reads what each file that is there holds. At most one file is open at
-// a time.
+// ordine_sondaggi(), and reads what each file that is there holds; with presenti (a listing of
+// the data folder, ElencoSondaggi), only the names it holds. At most one file is open at a time.
 OsservazioniGiorno leggi_osservazioni(TipoStazione tipo, std::string_view percorso_dati,
-                                      std::chrono::year_month_day giorno);
+                                      std::chrono::year_month_day giorno,
+                                      const std::bitset<1440>* presenti = nullptr);
 
 // What a day's chart draws of its soundings, in the order it draws it: a light-red dot for each
 // value, after it the link back to the value before it when due, and an orange tick at the foot

@@ -183,4 +183,115 @@ const std::string& NomiSondaggio::nome(OraMinuto quando) {
     return testo_;
 }
 
+namespace {
+
+// Whether the text begins with the part, letter for letter or whatever the case of ASCII letters.
+bool comincia(std::string_view testo, std::string_view parte, bool senza_maiuscole) {
+    if (testo.size() < parte.size()) return false;
+    for (std::size_t i = 0; i < parte.size(); ++i) {
+        char a = testo[i], b = parte[i];
+        if (senza_maiuscole) {
+            if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+            if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+        }
+        if (a != b) return false;
+    }
+    return true;
+}
+
+// The number of the next n digits of the text, taken from it; nothing when they are not all
+// digits.
+std::optional<int> cifre(std::string_view& testo, std::size_t n) {
+    if (testo.size() < n) return std::nullopt;
+    int valore = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (testo[i] < '0' || testo[i] > '9') return std::nullopt;
+        valore = valore * 10 + (testo[i] - '0');
+    }
+    testo.remove_prefix(n);
+    return valore;
+}
+
+}  // namespace
+
+ElencoSondaggi::ElencoSondaggi(TipoStazione tipo, std::chrono::year_month_day primo,
+                               std::chrono::year_month_day ultimo, bool senza_maiuscole)
+    : tipo_(tipo), primo_(std::chrono::sys_days{primo}), senza_maiuscole_(senza_maiuscole) {
+    const auto giorni = (std::chrono::sys_days{ultimo} - primo_).count() + 1;
+    giorni_.resize(giorni > 0 ? static_cast<std::size_t>(giorni) : 0);
+}
+
+void ElencoSondaggi::segna(std::chrono::sys_days giorno, int minuto) {
+    const auto i = (giorno - primo_).count();
+    if (i < 0 || static_cast<std::size_t>(i) >= giorni_.size()) return;
+    giorni_[static_cast<std::size_t>(i)].set(static_cast<std::size_t>(minuto));
+}
+
+void ElencoSondaggi::aggiungi(std::string_view nome) {
+    using namespace std::chrono;
+    const Stazione& s = schema(tipo_);
+    // prefix, year (two digits for the kind of letters, four for the others), day of the year,
+    // hour label, minute, ending: as NomiSondaggio forms them.
+    if (!comincia(nome, s.prefisso, senza_maiuscole_)) return;
+    nome.remove_prefix(s.prefisso.size());
+    const bool lettere = tipo_ == TipoStazione::lettere;
+    const auto anno = cifre(nome, lettere ? 2 : 4);
+    const auto giorno_anno = cifre(nome, 3);
+    if (!anno || !giorno_anno || nome.empty()) return;
+    int ora = -1;
+    if (lettere) {
+        char c = nome.front();
+        if (senza_maiuscole_ && c >= 'a' && c <= 'x') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'X') ora = c - 'A';
+        nome.remove_prefix(1);
+    } else if (const auto o = cifre(nome, 2); o && *o <= 23) {
+        ora = *o;
+    }
+    const auto minuto = cifre(nome, 2);
+    if (ora < 0 || !minuto || *minuto > 59 || nome.size() != s.finale.size() ||
+        !comincia(nome, s.finale, senza_maiuscole_)) {
+        return;
+    }
+    // The years of the range the name's year stands for.
+    const auto tra = [&](int a) {
+        const year_month_day inizio{year{a} / January / 1};
+        const auto giorno = sys_days{inizio} + days{*giorno_anno - 1};
+        if (*giorno_anno < 1 || year_month_day{giorno}.year() != year{a}) return;
+        segna(giorno, ora * 60 + *minuto);
+    };
+    const int da = static_cast<int>(year_month_day{primo_}.year());
+    const int a = static_cast<int>(
+        year_month_day{primo_ + days{static_cast<int>(giorni_.size()) - 1}}.year());
+    if (!lettere) {
+        if (*anno >= da && *anno <= a) tra(*anno);
+        return;
+    }
+    for (int y = da; y <= a; ++y) {
+        if (((y % 100) + 100) % 100 == *anno) tra(y);
+    }
+}
+
+const std::bitset<1440>* ElencoSondaggi::minuti(std::chrono::year_month_day giorno) const {
+    const auto i = (std::chrono::sys_days{giorno} - primo_).count();
+    if (i < 0 || static_cast<std::size_t>(i) >= giorni_.size()) return nullptr;
+    return &giorni_[static_cast<std::size_t>(i)];
+}
+
+std::optional<ElencoSondaggi> elenca_sondaggi(TipoStazione tipo, const std::string& percorso_dati,
+                                              std::chrono::year_month_day primo,
+                                              std::chrono::year_month_day ultimo) {
+    ElencoSondaggi elenco(tipo, primo, ultimo, platform::names_ignore_case);
+    const auto giorni = (std::chrono::sys_days{ultimo} - std::chrono::sys_days{primo}).count() + 1;
+    if (giorni <= 0) return std::nullopt;
+    const std::size_t budget = static_cast<std::size_t>(giorni) * 1440 * voci_per_nome_provato;
+    auto cartella = platform::FolderListing::open(percorso_dati);
+    if (!cartella) return std::nullopt;
+    for (std::size_t voci = 0;; ++voci) {
+        const auto nome = cartella->next_name();
+        if (!nome || voci > budget) return std::nullopt;
+        if (!*nome) return elenco;
+        elenco.aggiungi(**nome);
+    }
+}
+
 }  // namespace ftes::curves

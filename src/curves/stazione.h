@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -75,5 +76,43 @@ class NomiSondaggio {
     std::array<std::string, 24> etichette_;
     std::size_t inizio_ora_ = 0;  // where the hour label starts
 };
+
+// The soundings of a range of days as one listing of the data folder shows them: a bit for each
+// minute of each day (180 bytes a day), set where the folder holds an entry by that sounding's
+// name. The files are then opened where a bit is set, in the order of ordine_sondaggi(): the same
+// files in the same order as trying every name finds, for the price of the listing. A file made
+// after the listing is not seen until the next run; one gone since is not found when opened,
+// as it would not be when tried.
+class ElencoSondaggi {
+  public:
+    // senza_maiuscole: names match whatever the case of their letters, as on Windows.
+    ElencoSondaggi(TipoStazione tipo, std::chrono::year_month_day primo,
+                   std::chrono::year_month_day ultimo, bool senza_maiuscole);
+    // A name of the listing: its minute is set when it is the sounding name of a day of the
+    // range (of more than one, where a two-digit year names days a century apart).
+    void aggiungi(std::string_view nome);
+    // The minutes of a day (bit ora * 60 + minuto); nothing for a day outside the range.
+    const std::bitset<1440>* minuti(std::chrono::year_month_day giorno) const;
+
+  private:
+    void segna(std::chrono::sys_days giorno, int minuto);
+
+    TipoStazione tipo_;
+    std::chrono::sys_days primo_;
+    bool senza_maiuscole_;
+    std::vector<std::bitset<1440>> giorni_;
+};
+
+// A listing of the data folder is worth making for a range when the folder holds fewer entries
+// than this many for each name trying would make: an entry listed costs about a tenth of a name
+// tried that is not there (measured on ext4 and tmpfs, 0.3 against 3 microseconds).
+inline constexpr std::size_t voci_per_nome_provato = 8;
+
+// The soundings of the days from primo to ultimo by one listing of the data folder; nothing
+// when the folder cannot be listed, or holds more entries than the budget above allows, and
+// the names are then tried one by one.
+std::optional<ElencoSondaggi> elenca_sondaggi(TipoStazione tipo, const std::string& percorso_dati,
+                                              std::chrono::year_month_day primo,
+                                              std::chrono::year_month_day ultimo);
 
 }  // namespace ftes::curves

@@ -216,20 +216,40 @@ Result<FolderListing> FolderListing::open(const std::string& folder) {
         std::make_unique<State>(State{std::unique_ptr<DIR, DirCloser>(dir), folder}));
 }
 
-Result<std::optional<std::string>> FolderListing::next_regular_file() {
+namespace {
+
+// The next entry of the listing that is not hidden (nor "." and ".."); nullptr at its end.
+Result<const dirent*> next_visible(DIR* dir, const std::string& folder) {
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(state_->dir.get());
+        const dirent* entry = ::readdir(dir);
         if (entry == nullptr) {
             // The end of the listing leaves errno alone; a failed read of it sets it.
-            if (errno != 0) return system_error(state_->folder);
-            return std::optional<std::string>();
+            if (errno != 0) return system_error(folder);
+            return entry;
         }
-        if (entry->d_name[0] == '.') continue;  // hidden files, "." and ".."
-        if (is_regular(state_->folder, *entry)) {
-            return std::optional<std::string>(std::string(entry->d_name));
+        if (entry->d_name[0] != '.') return entry;
+    }
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> FolderListing::next_regular_file() {
+    for (;;) {
+        const auto entry = next_visible(state_->dir.get(), state_->folder);
+        if (!entry) return entry.error();
+        if (*entry == nullptr) return std::optional<std::string>();
+        if (is_regular(state_->folder, **entry)) {
+            return std::optional<std::string>(std::string((*entry)->d_name));
         }
     }
+}
+
+Result<std::optional<std::string_view>> FolderListing::next_name() {
+    const auto entry = next_visible(state_->dir.get(), state_->folder);
+    if (!entry) return entry.error();
+    if (*entry == nullptr) return std::optional<std::string_view>();
+    return std::optional<std::string_view>((*entry)->d_name);
 }
 
 Result<InputFile> InputFile::open(const std::string& path, Links links) {

@@ -305,6 +305,7 @@ struct FolderListing::State {
     WIN32_FIND_DATAW entry{};
     bool pending = false;  // entry holds a name not yet looked at
     std::string folder;
+    std::string name;  // the last name of next_name(), in UTF-8
     ~State() {
         if (find != INVALID_HANDLE_VALUE) FindClose(find);
     }
@@ -331,22 +332,48 @@ Result<FolderListing> FolderListing::open(const std::string& folder) {
     return FolderListing(std::move(state));
 }
 
+namespace {
+
+// The next entry of the listing into entry, names with a leading dot (".", "..") passed over;
+// false at its end.
+Result<bool> next_visible(HANDLE find, WIN32_FIND_DATAW& entry, bool& pending,
+                          const std::string& folder) {
+    if (find == INVALID_HANDLE_VALUE) return false;
+    for (;;) {
+        if (!pending && !FindNextFileW(find, &entry)) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_NO_MORE_FILES) return system_error(folder, code);
+            return false;
+        }
+        pending = false;
+        if (entry.cFileName[0] != L'.') return true;
+    }
+}
+
+}  // namespace
+
 Result<std::optional<std::string>> FolderListing::next_regular_file() {
     State& s = *state_;
-    if (s.find == INVALID_HANDLE_VALUE) return std::optional<std::string>();
     for (;;) {
-        if (!s.pending && !FindNextFileW(s.find, &s.entry)) {
-            const DWORD code = GetLastError();
-            if (code != ERROR_NO_MORE_FILES) return system_error(s.folder, code);
-            return std::optional<std::string>();
-        }
-        s.pending = false;
+        const auto more = next_visible(s.find, s.entry, s.pending, s.folder);
+        if (!more) return more.error();
+        if (!*more) return std::optional<std::string>();
         constexpr DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
         if ((s.entry.dwFileAttributes & skipped) == 0) {
             return std::optional<std::string>(to_utf8(s.entry.cFileName));
         }
     }
+}
+
+Result<std::optional<std::string_view>> FolderListing::next_name() {
+    // A hidden or system file is opened by its name as any other: it is listed.
+    State& s = *state_;
+    const auto more = next_visible(s.find, s.entry, s.pending, s.folder);
+    if (!more) return more.error();
+    if (!*more) return std::optional<std::string_view>();
+    s.name = to_utf8(s.entry.cFileName);
+    return std::optional<std::string_view>(s.name);
 }
 
 Result<InputFile> InputFile::open(const std::string& path, Links links) {

@@ -48,6 +48,13 @@ Result<Kind> kind_of_target(const std::string& path);
 
 // The plain, non-hidden regular files of a folder, in the order in which the file system
 // delivers them, read one at a time as they are asked for.
+// Whether the file system finds a name whatever the case of its letters, as Windows does.
+#ifdef _WIN32
+inline constexpr bool names_ignore_case = true;
+#else
+inline constexpr bool names_ignore_case = false;
+#endif
+
 class FolderListing {
   public:
     static Result<FolderListing> open(const std::string& folder);
@@ -58,6 +65,9 @@ class FolderListing {
     // The next file's name; nothing at the end of the listing; an Error when reading the
     // listing failed part-way.
     Result<std::optional<std::string>> next_regular_file();
+    // The next entry's name, of whatever kind (hidden names, which begin with a dot, passed
+    // over), valid until the next call: a listing of a million names costs no copy of each.
+    Result<std::optional<std::string_view>> next_name();
 
   private:
     struct State;

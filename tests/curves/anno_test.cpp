@@ -58,13 +58,16 @@ TEST(MonthTableRead, AsTheMonthWritesIt) {
     EXPECT_EQ(t.ore[5].campi[20], "f.txt");
     // Not a month's table of these definitions: 1.5's, a row short, a figure that is none.
     const std::string buona = tabella_mese_csv(calcola_mese(RaccoltaMese{}, {}));
+    const std::size_t ora_7 = buona.find("\n7,0,") + 1;
+    const auto cambiata = [&](std::size_t da, std::size_t n, const char* con) {
+        return buona.substr(0, da) + con + buona.substr(da + n);
+    };
     for (const auto& [testo, perche] :
          {std::pair<std::string, std::string>{
               "hour_ut,values,no_layer,not_available,no_sounding,lower_quartile_mhz\n", "header"},
           {buona.substr(0, buona.rfind("23,")), "23 rows"},
-          {std::string(buona).replace(buona.find("\n7,0,") + 1, 3, "8,0"), "not the row of hour 7"},
-          {std::string(buona).replace(buona.find("\n7,0,") + 3, 1, "x"),
-           "a figure that is none"}}) {
+          {cambiata(ora_7, 3, "8,0"), "not the row of hour 7"},
+          {cambiata(ora_7 + 2, 1, "x"), "a figure that is none"}}) {
         const auto t2 = leggi_tabella_mese(testo);
         ASSERT_FALSE(t2) << perche;
         EXPECT_NE(t2.error().text.find(perche), std::string::npos) << t2.error().text;

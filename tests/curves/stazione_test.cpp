@@ -124,5 +124,76 @@ TEST(SoundingNames, OneRoomForTheWholeDayGivesEveryNameInTriedOrder) {
     }
 }
 
+TEST(SoundingListing, EachNameTriedIsTheMinuteItNamesAndNothingElseIsAny) {
+    const year_month_day primo = 2024y / 12 / 30, ultimo = 2025y / 1 / 2;
+    const auto giorni = [&] {
+        std::vector<year_month_day> g;
+        for (sys_days d = sys_days{primo}; d <= sys_days{ultimo}; d += days{1}) g.emplace_back(d);
+        return g;
+    }();
+    for (const TipoStazione tipo :
+         {TipoStazione::lettere, TipoStazione::cn12a, TipoStazione::dr34b, TipoStazione::es056,
+          TipoStazione::fn078, TipoStazione::gt90c}) {
+        // Every name tried over the range, as the listing would hold it: every minute set.
+        ElencoSondaggi elenco(tipo, primo, ultimo, false);
+        for (const year_month_day g : giorni) {
+            NomiSondaggio nomi(tipo, "", g);
+            for (const OraMinuto quando : ordine_sondaggi()) elenco.aggiungi(nomi.nome(quando));
+        }
+        for (const year_month_day g : giorni) {
+            ASSERT_NE(elenco.minuti(g), nullptr);
+            EXPECT_TRUE(elenco.minuti(g)->all()) << numero(tipo);
+        }
+        EXPECT_EQ(elenco.minuti(2024y / 12 / 29), nullptr);
+        EXPECT_EQ(elenco.minuti(2025y / 1 / 3), nullptr);
+
+        // One name, in lower case: found only where the file system ignores case.
+        NomiSondaggio nomi(tipo, "", 2025y / 1 / 1);
+        std::string minuscolo = nomi.nome({10, 15});
+        for (char& c : minuscolo)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const bool senza_maiuscole : {false, true}) {
+            ElencoSondaggi e(tipo, primo, ultimo, senza_maiuscole);
+            e.aggiungi(minuscolo);
+            const bool uguale = minuscolo == nomi.nome({10, 15});
+            EXPECT_EQ(e.minuti(2025y / 1 / 1)->count(), senza_maiuscole || uguale ? 1u : 0u)
+                << minuscolo;
+            if (senza_maiuscole) {
+                EXPECT_TRUE(e.minuti(2025y / 1 / 1)->test(10 * 60 + 15));
+            }
+        }
+
+        // Names no day of the range has: each a name tried, changed in one place.
+        ElencoSondaggi vuoto(tipo, primo, ultimo, false);
+        const std::string buono = NomiSondaggio(tipo, "", 2024y / 12 / 31).nome({23, 59});
+        const std::size_t data = tipo == TipoStazione::lettere ? 0 : 6;  // where the year starts
+        const std::size_t anno = tipo == TipoStazione::lettere ? 2 : 4;
+        std::vector<std::string> altri = {
+            buono + "X",
+            buono.substr(0, buono.size() - 1),
+            "X" + buono,
+            buono.substr(0, data) + std::string(anno, '9') +
+                buono.substr(data + anno),                                         // a year out
+            buono.substr(0, data + anno) + "000" + buono.substr(data + anno + 3),  // day 0
+            buono.substr(0, data + anno) + "367" + buono.substr(data + anno + 3),  // day 367
+        };
+        // 29 December 2024, the day before the range.
+        altri.push_back(NomiSondaggio(tipo, "", 2024y / 12 / 29).nome({12, 0}));
+        // Minute 60, and hour 24 (or the letter after X).
+        std::string minuto = buono;
+        minuto[buono.find('.') -
+               (tipo == TipoStazione::lettere || tipo <= TipoStazione::dr34b ? 2 : 4)] = '6';
+        altri.push_back(minuto);
+        for (const std::string& n : altri) vuoto.aggiungi(n);
+        for (const year_month_day g : giorni) EXPECT_TRUE(vuoto.minuti(g)->none()) << numero(tipo);
+    }
+    // 366 in a leap year is its last day, and no day in another.
+    ElencoSondaggi bisestile(TipoStazione::cn12a, 2024y / 12 / 31, 2025y / 1 / 1, false);
+    bisestile.aggiungi("CN12A_20243661200.TXT");
+    bisestile.aggiungi("CN12A_20253661200.TXT");
+    EXPECT_TRUE(bisestile.minuti(2024y / 12 / 31)->test(12 * 60));
+    EXPECT_TRUE(bisestile.minuti(2025y / 1 / 1)->none());
+}
+
 }  // namespace
 }  // namespace ftes::curves

@@ -177,9 +177,10 @@ TEST_F(Interruzioni, AKillAtAnyMomentLeavesEveryChartWholeAndTheRecordInAgreemen
     const Corsa corse[] = {
         // Six current charts; six archive copies each with its journal, index and table; the
         // chart, table and index of each of their two months and the map and table of each of
-        // their two years, each month and year marked while it is to be drawn again.
+        // their two years, each month and year marked while it is to be drawn again. A backfill
+        // writes each month's index once, at the month's end, the journals kept till then.
         {"a daily run", {"--date", "2025-01-05"}, 40, 50, 20, 20},
-        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 34, 45, 21, 20},
+        {"a backfill", {"--backfill", "2024-12-30..2025-01-05"}, 30, 41, 21, 16},
     };
     test::CartellaTemporanea iniziale;
     test::copia_cartella(dir.percorso(), iniziale.percorso());
@@ -424,29 +425,29 @@ TEST_F(Interruzioni, AKilledRetentionIsFinishedByTheNextRunOfAnyKind) {
 }
 
 TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWritesThere) {
-    // Killed just before the archive copy of its third day takes its name (each day's journal,
-    // then its index, are renamed into place before its copy, and its table after it).
+    // Killed just before the archive copy of its third day takes its name (each day's journal
+    // is renamed into place before its copy, and its table after it; the month's index waits
+    // for the end of the month, each day's journal with it).
     const auto e = test::esegui_programma(FTES_BINARY, {"--backfill", "2017-05-20..2017-05-25"},
                                           dir.percorso(),
-                                          {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_UCCIDI=rename:11",
+                                          {"LD_PRELOAD=" FTES_INTERRUTTORE, "FTES_UCCIDI=rename:8",
                                            "ASAN_OPTIONS=verify_asan_link_order=0"});
     ASSERT_EQ(e.stato, -1);
     const std::set<std::string> lasciati = avanzi();
     const std::vector<std::string> rimasti(lasciati.begin(), lasciati.end());
-    ASSERT_EQ(rimasti.size(), 6u) << ::testing::PrintToString(rimasti);
-    EXPECT_EQ(rimasti[0], ".2017-05.redraw");  // May's chart is not yet drawn again,
-    EXPECT_EQ(rimasti[1], ".2017.redraw");     // nor the map of its year
-    EXPECT_TRUE(rimasti[2].starts_with(".2017142.csv.") && rimasti[2].ends_with(".tmp"));
-    EXPECT_TRUE(rimasti[3].starts_with(".2017142.gif.") && rimasti[3].ends_with(".tmp"));
-    EXPECT_EQ(rimasti[4], ".2017142.journal");
-    EXPECT_TRUE(rimasti[5].starts_with("grafico6.") && rimasti[5].ends_with(".bmp"));
-    // The index already names the day whose copy never came.
-    const auto prima = archivio::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
-                                              std::chrono::year{2017} / std::chrono::May);
-    ASSERT_TRUE(prima);
-    EXPECT_EQ(prima->size(), 3u);
-    // No daily run ever writes that day again; it ends its writing all the same: the copy never
-    // came, so the entry goes, and the temporaries with it.
+    ASSERT_EQ(rimasti.size(), 8u) << ::testing::PrintToString(rimasti);
+    EXPECT_EQ(rimasti[0], ".2017-05.redraw");   // May's chart is not yet drawn again,
+    EXPECT_EQ(rimasti[1], ".2017.redraw");      // nor the map of its year
+    EXPECT_EQ(rimasti[2], ".2017140.journal");  // the two days done wait for the index
+    EXPECT_EQ(rimasti[3], ".2017141.journal");
+    EXPECT_TRUE(rimasti[4].starts_with(".2017142.csv.") && rimasti[4].ends_with(".tmp"));
+    EXPECT_TRUE(rimasti[5].starts_with(".2017142.gif.") && rimasti[5].ends_with(".tmp"));
+    EXPECT_EQ(rimasti[6], ".2017142.journal");
+    EXPECT_TRUE(rimasti[7].starts_with("grafico6.") && rimasti[7].ends_with(".bmp"));
+    EXPECT_FALSE(fs::exists(archivio() / "2017-05.json"));
+    // No daily run ever writes those days again; it ends their writing all the same: the two
+    // copies in place go into the index, the copy that never came does not, and the
+    // temporaries go.
     const auto giornaliera = esegui(dir.percorso(), "--date 2025-01-05 --verbose");
     EXPECT_EQ(giornaliera.stato, 0) << giornaliera.err;
     EXPECT_EQ(avanzi(), std::set<std::string>{});
@@ -455,6 +456,10 @@ TEST_F(Interruzioni, WhatAKilledBackfillLeftIsSweptOrEndedByTheNextRunThatWrites
         << giornaliera.err;
     EXPECT_NE(giornaliera.err.find("the archive copy of 22/05/2017 was being written by a stopped "
                                    "run: the copy is the old one"),
+              std::string::npos)
+        << giornaliera.err;
+    EXPECT_NE(giornaliera.err.find("the archive copy of 21/05/2017 was being written by a stopped "
+                                   "run: its table and index entry now match the new copy"),
               std::string::npos)
         << giornaliera.err;
     const auto dopo = archivio::leggi_indice(test::leggi_file(archivio() / "2017-05.json"),
