@@ -293,6 +293,7 @@ void di(std::string_view testo) noexcept {
 // had, say) ends the run with status 1 and one line that says so; the charts already published
 // stay whole.
 int principale(const std::vector<std::string>& parole) {
+    platform::keep_freed_memory();
     try {
         const std::vector<std::string_view> argomenti(parole.begin(), parole.end());
         return esegui(argomenti);

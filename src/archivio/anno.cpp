@@ -30,7 +30,7 @@ EsitoAnno Archivio::ridisegna_anno(year anno, Disegnatore& disegno) {
     for (const year_month m : tabelle_mese_) {
         if (m.year() <= anno || m == anno / January - months{1}) mesi.push_back(m);
     }
-    auto lette = tabelle(mesi);
+    auto lette = tabelle(mesi, anno);
     if (!lette) return tenuto(lette.error().path, lette.error().text);
     curves::TabelleMesi& tabelle_anno = *lette;
     // A month of the year without its table, but with days in the archive: from its days.
@@ -59,12 +59,15 @@ EsitoAnno Archivio::ridisegna_anno(year anno, Disegnatore& disegno) {
         togli_segno(anno);
         return esito;
     }
-    esito.figure = curves::calcola_anno(static_cast<int>(anno), tabelle_anno);
+    const curves::Anno figure = curves::calcola_anno(static_cast<int>(anno), tabelle_anno);
+    for (const curves::MeseAnno& m : figure.mesi) {
+        esito.abili += m.contro_climatologia.valore.has_value();
+    }
 
     std::vector<unsigned char> byte;
-    auto guasto = disegno.mappa(esito.figure, byte);
+    auto guasto = disegno.mappa(figure, byte);
     if (!guasto)
-        guasto = metti_derivati("year map", gif, byte, csv, curves::tabella_anno_csv(esito.figure));
+        guasto = metti_derivati("year map", gif, byte, csv, curves::tabella_anno_csv(figure));
     if (guasto) {
         esito.stato = EsitoAnno::Stato::non_scritto;
         esito.perche = non_scritto("year map", *guasto);

@@ -398,7 +398,8 @@ std::vector<year> Archivio::anni_da_ridisegnare() const {
     return {anni_segnati_.begin(), anni_segnati_.end()};
 }
 
-platform::Result<curves::TabelleMesi> Archivio::tabelle(const std::vector<year_month>& mesi) {
+platform::Result<curves::TabelleMesi> Archivio::tabelle(const std::vector<year_month>& mesi,
+                                                        std::optional<year> con_righe) {
     // A month's table is some 3 KB; one of this size was not written here.
     constexpr std::size_t max_tabella_mese = std::size_t{256} * 1024;
     curves::TabelleMesi lette;
@@ -413,7 +414,7 @@ platform::Result<curves::TabelleMesi> Archivio::tabelle(const std::vector<year_m
                 "hour_ut,values,no_layer,not_available,no_sounding,")) {
             continue;
         }
-        auto tabella = curves::leggi_tabella_mese(platform::as_text(*testo));
+        auto tabella = curves::leggi_tabella_mese(platform::as_text(*testo), con_righe == m.year());
         if (!tabella) return platform::Error{percorso, tabella.error().text};
         lette[static_cast<int>(m.year())][static_cast<unsigned>(m.month()) - 1] =
             std::move(*tabella);

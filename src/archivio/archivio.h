@@ -126,9 +126,9 @@ struct EsitoAnno {
     };
     std::chrono::year anno{};
     Stato stato = Stato::senza_dati;
-    curves::Anno figure;  // what the map and table show, when they were drawn
-    int mesi = 0;         // the months of the year with data
-    std::string perche;   // why they are not published
+    int mesi = 0;        // the months of the year with data
+    int abili = 0;       // the months with a skill against climatology, when drawn
+    std::string perche;  // why they are not published
 };
 
 // What the record asks of the run to draw its derived charts: a month's forecast, and the
@@ -244,7 +244,10 @@ class Archivio {
     std::string non_scritto(std::string_view cosa, const Guasto& guasto);
     // The month tables of the months given that the archive has, read; an Error for one that is
     // there but cannot be read, or is no month's table of these definitions.
-    platform::Result<curves::TabelleMesi> tabelle(const std::vector<std::chrono::year_month>& mesi);
+    // con_righe: the year whose tables' rows are kept, for its table.
+    platform::Result<curves::TabelleMesi> tabelle(
+        const std::vector<std::chrono::year_month>& mesi,
+        std::optional<std::chrono::year> con_righe = std::nullopt);
     // The month tables of the archive: those of the same month in the years before, and of the
     // month before, for a month's climatology and persistence.
     std::vector<std::chrono::year_month> riferimenti(std::chrono::year_month mese) const;

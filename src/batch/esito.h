@@ -95,8 +95,10 @@ struct EsitoCorsa {
     int non_sincronizzate = 0;        // archive copies in place but not flushed
     bool senza_stazione = false;      // no station recognised in a data folder that holds files
     std::vector<EsitoFigura> figure;  // the charts of a daily run; a backfill keeps none
-    std::vector<EsitoMese> mesi;      // the month charts drawn again, in the order drawn
-    std::vector<EsitoAnno> anni;      // the year maps drawn again
+    // The month charts and year maps drawn again, in the order drawn: a daily run's, for the
+    // manifest (a run that writes only the archive keeps none).
+    std::vector<EsitoMese> mesi;
+    std::vector<EsitoAnno> anni;
 };
 
 // The exit status a run ends with.

@@ -125,6 +125,7 @@ void Form1::recupera_archivio(std::chrono::year_month_day primo,
             aggiorna_mese(giorno.data.year() / giorno.data.month());
         }
     }
+    elenco_.reset();  // the listing's days are done with
     // Any other month a stopped run left to draw again, then the years.
     aggiorna_mesi({}, std::move(anni));
     if (archivio_) (void)archivio_->consegna();

@@ -141,16 +141,22 @@ Esito Form1::ridisegna(const char* nome, Chiave chiave,
     return esito;
 }
 
+// The manifest of a daily run tells of its months and years; a run that writes only the archive
+// keeps none, as it keeps no chart, so that ten years of backfill hold no more than one.
 void Form1::aggiorna_mese(std::chrono::year_month mese) {
-    osservatore_.mese(esito_.mesi.emplace_back(ridisegna<EsitoMese>(
-        "month chart", mese,
-        [&](archivio::Disegnatore& d) { return archivio_->ridisegna_mese(mese, d); })));
+    EsitoMese esito = ridisegna<EsitoMese>("month chart", mese, [&](archivio::Disegnatore& d) {
+        return archivio_->ridisegna_mese(mese, d);
+    });
+    osservatore_.mese(esito);
+    if (!esito_.solo_archivio) esito_.mesi.push_back(std::move(esito));
 }
 
 void Form1::aggiorna_anno(std::chrono::year anno) {
-    osservatore_.anno(esito_.anni.emplace_back(ridisegna<EsitoAnno>(
-        "year map", anno,
-        [&](archivio::Disegnatore& d) { return archivio_->ridisegna_anno(anno, d); })));
+    EsitoAnno esito = ridisegna<EsitoAnno>("year map", anno, [&](archivio::Disegnatore& d) {
+        return archivio_->ridisegna_anno(anno, d);
+    });
+    osservatore_.anno(esito);
+    if (!esito_.solo_archivio) esito_.anni.push_back(std::move(esito));
 }
 
 void Form1::aggiorna_mesi(std::set<std::chrono::year_month> mesi,
@@ -162,7 +168,9 @@ void Form1::aggiorna_mesi(std::set<std::chrono::year_month> mesi,
     }
     // The year of each month drawn again, and any year a stopped run left to draw again.
     for (const std::chrono::year a : archivio_->anni_da_ridisegnare()) anni.insert(a);
+#ifndef FTES_BENCH_NO_YEARS  // bench/run weighs the year step by a build without it
     for (const std::chrono::year anno : anni) aggiorna_anno(anno);
+#endif
 }
 
 }  // namespace ftes::batch

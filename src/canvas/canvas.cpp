@@ -128,6 +128,22 @@ void Canvas::draw_line(float x1, float y1, float x2, float y2, Rgb colour) {
     // Bresenham between the two whole pixels, both end points drawn.
     long c0 = whole(a.col), r0 = whole(a.row);
     const long c1 = whole(b.col), r1 = whole(b.row);
+    // A row, as the grid, the frame and the map's cells have them: the same pixels, at once.
+    if (r0 == r1 && r0 >= 0 && r0 < height_) {
+        const long from = std::max(std::min(c0, c1), 0L);
+        const long to = std::min(std::max(c0, c1), width_ - 1L);
+        if (from <= to) {
+            std::fill_n(pixels_.begin() + r0 * width_ + from, to - from + 1, ink);
+        }
+        return;
+    }
+    // A column likewise: the ticks, the month's bars.
+    if (c0 == c1 && c0 >= 0 && c0 < width_) {
+        const long from = std::max(std::min(r0, r1), 0L);
+        const long to = std::min(std::max(r0, r1), height_ - 1L);
+        for (long r = from; r <= to; ++r) pixels_[static_cast<std::size_t>(r * width_ + c0)] = ink;
+        return;
+    }
     const long dc = std::labs(c1 - c0), dr = -std::labs(r1 - r0);
     const long sc = c0 < c1 ? 1 : -1, sr = r0 < r1 ? 1 : -1;
     long err = dc + dr;

@@ -94,7 +94,7 @@ std::string testo_abilita(const std::optional<double>& valore) {
 
 }  // namespace
 
-platform::Result<TabellaMese> leggi_tabella_mese(std::string_view csv) {
+platform::Result<TabellaMese> leggi_tabella_mese(std::string_view csv, bool con_righe) {
     const auto righe = platform::lines_of(csv);
     if (righe.empty() || righe.front() != intestazione_tabella_mese) {
         return platform::Error{{},
@@ -126,7 +126,7 @@ platform::Result<TabellaMese> leggi_tabella_mese(std::string_view csv) {
         }
         o.valori = *valori;
         o.assenze = *assenze;
-        o.campi.assign(c.begin(), c.end());
+        if (con_righe) o.riga = righe[h + 1];
     }
     return t;
 }
@@ -204,7 +204,7 @@ std::string tabella_anno_csv(const Anno& anno) {
         for (std::size_t h = 0; h < 24; ++h) {
             testo += std::to_string(m + 1);
             if (mese.tabella) {
-                for (const std::string& c : mese.tabella->ore[h].campi) (testo += ',') += c;
+                (testo += ',') += mese.tabella->ore[h].riga;
             } else {
                 (testo += ',') += std::to_string(h);
                 testo.append(campi_mese - 1, ',');

@@ -25,10 +25,10 @@ namespace ftes::curves {
 // A month's table read back: each hour's fields as written, and the figures the year uses, in
 // hundredths of a MHz (medians, forecast) and thousandths (occurrence).
 struct OraTabella {
-    std::vector<std::string> campi;  // hour_ut to forecast, as the month's table has them
-    std::optional<int> mediana;      // median_mhz
-    std::optional<int> previsione;   // forecast_mhz
-    std::optional<int> occorrenza;   // occurrence
+    std::string riga;            // hour_ut to forecast, as the month's table has them (when kept)
+    std::optional<int> mediana;  // median_mhz
+    std::optional<int> previsione;  // forecast_mhz
+    std::optional<int> occorrenza;  // occurrence
     int valori = 0;
     int assenze = 0;
 };
@@ -36,8 +36,9 @@ struct TabellaMese {
     std::array<OraTabella, 24> ore;
 };
 // A month's table as tabella_mese_csv writes it; an Error says why the text is none (a table of
-// 1.5, of the definitions before, is none).
-platform::Result<TabellaMese> leggi_tabella_mese(std::string_view csv);
+// 1.5, of the definitions before, is none). con_righe: each row's text kept, for the year's
+// table; the months a year is only scored against need their figures alone.
+platform::Result<TabellaMese> leggi_tabella_mese(std::string_view csv, bool con_righe = true);
 
 // The skill of a month's forecast against a reference, or why there is none.
 struct Abilita {

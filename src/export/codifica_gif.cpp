@@ -4,20 +4,21 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
 
 namespace ftes::esportazione {
 
-// The tables of the compression: the code of each string by its prefix's code and its last
-// index (0 for none: no string has code 0, which is an index's own), a row of them for each
-// code, and for each index the codes of its runs by length (the index itself, then two of it,
-// ...). A row is cleared when its code is given, so only the rows of the codes a picture gives
-// are ever touched.
+// The tables of the compression, the same 20 KB whatever the palette: for each code, the first
+// of the strings that go on from its string, the next string of the same prefix, and the last
+// index of its own string (0 for none: no string has code 0, which is an index's own); and for
+// each index the codes of its runs by length (the index itself, then two of it, ...). A code's
+// list is emptied when the code is given.
 struct CompressoreLzw::Tabelle {
-    std::unique_ptr<std::uint16_t[]> seguiti;
-    std::size_t dimensione = 0;
+    std::array<std::uint16_t, 4096> primo{}, prossimo{};
+    std::array<std::uint8_t, 4096> ultimo{};
     std::vector<std::vector<std::uint16_t>> serie;
 };
 
@@ -63,12 +64,13 @@ struct Tratto {
 // The loop most pixels go through, kept apart so that its few values stay in registers: the
 // string grows along the pixels as long as the table knows it, up to the first pixel no known
 // string goes on with, or the end.
-inline Tratto segui(const std::uint16_t* seguiti, int bit_indice, unsigned maschera, Tratto da,
-                    const std::uint8_t* fine) {
+inline Tratto segui(const TabelleLzw& t, unsigned maschera, Tratto da, const std::uint8_t* fine) {
     unsigned codice = da.codice;
     const std::uint8_t* p = da.p;
     for (; p != fine; ++p) {
-        const unsigned seguito = seguiti[std::size_t{codice} << bit_indice | (*p & maschera)];
+        const unsigned indice = *p & maschera;
+        unsigned seguito = t.primo[codice];
+        while (seguito != 0 && t.ultimo[seguito] != indice) seguito = t.prossimo[seguito];
         if (seguito == 0) break;
         codice = seguito;
     }
@@ -110,15 +112,10 @@ class Lzw {
           fine_(colori_ + 1),
           primo_libero_(colori_ + 2),
           minima_(codice_minimo + 1),
+          tabelle_(tabelle),
           serie_(tabelle.serie) {
-        // Whatever the picture before left in the table is cleared row by row as its codes
+        // Whatever the picture before left in the table is emptied code by code as its codes
         // are given again.
-        const std::size_t voci = std::size_t{codice_massimo + 1} * colori_;
-        if (tabelle.dimensione < voci) {
-            tabelle.seguiti = std::make_unique_for_overwrite<std::uint16_t[]>(voci);
-            tabelle.dimensione = voci;
-        }
-        seguiti_ = tabelle.seguiti.get();
         if (serie_.size() < colori_) serie_.resize(colori_);
         ricomincia();
         scrivi(cancella_);
@@ -133,7 +130,7 @@ class Lzw {
         const unsigned maschera = colori_ - 1;
         const std::uint8_t* const fine = indici + quanti;
         Tratto tratto = salta_serie({indici + 1, indici[0] & maschera}, fine);
-        while ((tratto = segui(seguiti_, minima_ - 1, maschera, tratto, fine)).p != fine) {
+        while ((tratto = segui(tabelle_, maschera, tratto, fine)).p != fine) {
             // A string the table does not know yet: its prefix is written out, and it gets the
             // next free code, unless that would be the largest.
             const unsigned indice = *tratto.p & maschera;
@@ -157,12 +154,11 @@ class Lzw {
         if (libero_ >= limite_) limite_ = 1U << ++larghezza_;
     }
     // The strings that begin with the code: none yet.
-    void svuota_riga(unsigned codice) {
-        std::fill_n(seguiti_ + (std::size_t{codice} << (minima_ - 1)), colori_, std::uint16_t{0});
-    }
+    void svuota_riga(unsigned codice) { tabelle_.primo[codice] = 0; }
     void aggiungi(unsigned prefisso, unsigned indice) {
-        seguiti_[std::size_t{prefisso} << (minima_ - 1) | indice] =
-            static_cast<std::uint16_t>(libero_);
+        tabelle_.ultimo[libero_] = static_cast<std::uint8_t>(indice);
+        tabelle_.prossimo[libero_] = tabelle_.primo[prefisso];
+        tabelle_.primo[prefisso] = static_cast<std::uint16_t>(libero_);
         svuota_riga(libero_);
         // The longest run of the index, one longer.
         if (std::vector<std::uint16_t>& serie = serie_[indice]; serie.back() == prefisso) {
@@ -191,7 +187,7 @@ class Lzw {
     Bit bit_;
     const unsigned colori_, cancella_, fine_, primo_libero_;
     const int minima_;
-    std::uint16_t* seguiti_ = nullptr;
+    TabelleLzw& tabelle_;
     std::vector<std::vector<std::uint16_t>>& serie_;
     unsigned libero_ = 0, limite_ = 0;
     int larghezza_ = 0;

@@ -70,15 +70,32 @@ platform::Result<ImmagineIndicizzata> leggi_bmp_8(std::vector<unsigned char> fil
     for (std::size_t r = 0; r < h; ++r)
         std::memmove(pixel + r * w, dati + inizio_pixel + r * riga, w);
     if (!dall_alto) {
+        std::vector<unsigned char> scambio(w);
         for (std::size_t r = 0; r < h / 2; ++r) {
-            std::swap_ranges(pixel + r * w, pixel + (r + 1) * w, pixel + (h - 1 - r) * w);
+            unsigned char* su = pixel + r * w;
+            unsigned char* giu = pixel + (h - 1 - r) * w;
+            std::memcpy(scambio.data(), su, w);
+            std::memcpy(su, giu, w);
+            std::memcpy(giu, scambio.data(), w);
         }
     }
     file.resize(w * h);
     ImmagineIndicizzata img{larghezza, static_cast<int>(altezza), {}, std::move(file)};
-    // The palette entries the pixels use.
+    // The palette entries the pixels use: a chart is mostly runs of one colour, each crossed
+    // eight pixels at a step.
     std::array<bool, 256> usato{};
-    for (const std::uint8_t i : img.indici) usato[i] = true;
+    const std::uint8_t* p = img.indici.data();
+    const std::size_t n = img.indici.size();
+    for (std::size_t k = 0; k < n;) {
+        const std::uint8_t v = p[k++];
+        usato[v] = true;
+        const std::uint64_t serie = 0x0101010101010101ULL * v;
+        for (std::uint64_t otto; k + 8 <= n; k += 8) {
+            std::memcpy(&otto, p + k, 8);
+            if (otto != serie) break;
+        }
+        while (k < n && p[k] == v) ++k;
+    }
     // The used entries in the palette's order, each colour once.
     std::array<std::uint8_t, 256> mappa{};
     bool identica = true;

@@ -28,6 +28,11 @@ void write_stderr(std::string_view text);
 std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
 #endif
 
+// The process's memory kept for its own reuse rather than given back to the system after each
+// picture and taken again: a page touched afresh costs more than the work done on it. A run
+// holds a few MiB at most, so nothing is kept that would matter to the machine.
+void keep_freed_memory();
+
 // A text in the system's ANSI code page as UTF-8, the program's own text. On Windows that is the
 // code page of the machine (Windows-1252 in western Europe); POSIX names are bytes and stay as
 // they are.

@@ -4,6 +4,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -156,6 +159,15 @@ std::string local_timestamp(std::int64_t seconds) {
                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                   local.tm_min, local.tm_sec, offset < 0 ? '-' : '+', size / 60, size % 60);
     return text;
+}
+
+void keep_freed_memory() {
+#ifdef __GLIBC__
+    // glibc gives the top of the heap back past 128 KiB free, and maps blocks of 128 KiB and
+    // more apart: a run that draws picture after picture would fault the same pages in again.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 void write_stdout(std::string_view text) {

@@ -258,6 +258,8 @@ void write_text(FILE* stream, DWORD which, std::string_view text) {
 
 }  // namespace
 
+void keep_freed_memory() {}
+
 void write_stdout(std::string_view text) {
     write_text(stdout, STD_OUTPUT_HANDLE, text);
 }

@@ -12,7 +12,19 @@ std::string quoted(std::string_view text) {
     std::string s;
     s.reserve(text.size() + 2);
     s += '"';
+    const auto plain = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    };
     for (std::size_t i = 0; i < text.size();) {
+        // A run of characters that stand for themselves, as most of a table's are, in one step.
+        std::size_t n = i;
+        while (n < text.size() && plain(text[n])) ++n;
+        if (n > i) {
+            s.append(text.substr(i, n - i));
+            i = n;
+            continue;
+        }
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {

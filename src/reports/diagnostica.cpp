@@ -134,11 +134,8 @@ std::optional<std::string> riepilogo_anno(const batch::EsitoAnno& a) {
     std::string riga = std::to_string(anno) + " " + archivio::cartella_archivio("") +
                        archivio::nome_file(a.anno, archivio::FileAnno::grafico) + ": ";
     if (a.stato == Stato::tenuto) return riga + "kept as it was (" + a.perche + ")";
-    int abili = 0;
-    for (const curves::MeseAnno& m : a.figure.mesi)
-        abili += m.contro_climatologia.valore.has_value();
     riga += std::to_string(a.mesi) + (a.mesi == 1 ? " month" : " months") + ", " +
-            std::to_string(abili) + " scored against climatology, ";
+            std::to_string(a.abili) + " scored against climatology, ";
     return riga + (a.stato == Stato::pubblicato ? "published" : "not published (" + a.perche + ")");
 }
 

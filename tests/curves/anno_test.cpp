@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -53,9 +55,9 @@ TEST(MonthTableRead, AsTheMonthWritesIt) {
     EXPECT_EQ(t.ore[0].valori, 10);
     EXPECT_FALSE(t.ore[3].mediana);
     EXPECT_FALSE(t.ore[3].occorrenza);
-    EXPECT_EQ(t.ore[5].campi.size(), 21u);
-    EXPECT_EQ(t.ore[5].campi[0], "5");
-    EXPECT_EQ(t.ore[5].campi[20], "f.txt");
+    EXPECT_TRUE(t.ore[5].riga.starts_with("5,")) << t.ore[5].riga;
+    EXPECT_TRUE(t.ore[5].riga.ends_with(",f.txt")) << t.ore[5].riga;
+    EXPECT_EQ(std::count(t.ore[5].riga.begin(), t.ore[5].riga.end(), ','), 20);
     // Not a month's table of these definitions: 1.5's, a row short, a figure that is none.
     const std::string buona = tabella_mese_csv(calcola_mese(RaccoltaMese{}, {}));
     const std::size_t ora_7 = buona.find("\n7,0,") + 1;
