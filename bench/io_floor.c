@@ -317,7 +317,8 @@ static void month_step(int y, int m) {
      * month's own days. */
     const int before_y = m > 1 ? y : y - 1, before_m = m > 1 ? m - 1 : 12;
     const int before = length_of(before_y, before_m);
-    if (before_y >= first_year && (day_tables[before_y - first_year][before_m] >> (before - 1)) & 1) {
+    if (before_y >= first_year &&
+        (day_tables[before_y - first_year][before_m] >> (before - 1)) & 1) {
         snprintf(name, sizeof name, "%s%04d%03d.csv", archive, before_y,
                  day_of_year(before_y, before_m, before));
         read_whole(name);
@@ -331,7 +332,10 @@ static void month_step(int y, int m) {
     snprintf(name, sizeof name, "%s%02d%04d.txt", base, m, y);
     read_start(name);
     for (int earlier = first_year; earlier < y; ++earlier) read_month_table(earlier, m);
-    if (m > 1) read_month_table(y, m - 1); else read_month_table(y - 1, 12);
+    if (m > 1)
+        read_month_table(y, m - 1);
+    else
+        read_month_table(y - 1, 12);
     through_bmp("grafico_mese");
     char file[64];
     snprintf(file, sizeof file, "%04d-%02d.gif", y, m);
@@ -483,12 +487,13 @@ int main(int argc, char** argv) {
     const int is_backfill = argc >= 2 && strcmp(argv[1], "--backfill") == 0;
     const int fixed = is_backfill ? 4 : 2;
     flush = !(argc == fixed + 1 && strcmp(argv[fixed], "--no-flush") == 0);
-    const int dates = is_backfill ? sscanf(argv[2], "%d-%d-%d", &y, &m, &d) == 3 &&
-                                        argc > 3 && sscanf(argv[3], "%d-%d-%d", &y1, &m1, &d1) == 3
+    const int dates = is_backfill ? sscanf(argv[2], "%d-%d-%d", &y, &m, &d) == 3 && argc > 3 &&
+                                        sscanf(argv[3], "%d-%d-%d", &y1, &m1, &d1) == 3
                                   : argc >= 2 && sscanf(argv[1], "%d-%d-%d", &y, &m, &d) == 3;
     if (argc < fixed || argc > fixed + 1 || (argc == fixed + 1 && flush) || !dates) {
-        fprintf(stderr, "usage: ftes-io-floor YYYY-MM-DD [--no-flush]\n"
-                        "       ftes-io-floor --backfill FIRST LAST [--no-flush]\n");
+        fprintf(stderr,
+                "usage: ftes-io-floor YYYY-MM-DD [--no-flush]\n"
+                "       ftes-io-floor --backfill FIRST LAST [--no-flush]\n");
         return 2;
     }
     char cwd[4096];

@@ -263,7 +263,7 @@ TEST(MonthStatistics, OccurrenceAndTheSharesAtOrAboveThreeFiveAndSevenMegahertz)
                 {601, Stato::nessuno_strato, 0, false},
                 {601, Stato::nessuno_strato, 0, false},
                 {602, Stato::non_disponibile, 0, false}});
-    const StatisticaOra& s = calcola_mese(r, {}).ore[10];
+    const StatisticaOra s = calcola_mese(r, {}).ore[10];
     EXPECT_DOUBLE_EQ(*s.occorrenza, 0.5);
     EXPECT_DOUBLE_EQ(*s.quote_soglie[0], 0.4);
     EXPECT_DOUBLE_EQ(*s.quote_soglie[1], 0.3);
