@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pianificazione.h"
 #include "archivio/archivio.h"
 #include "archivio/nomi.h"
 #include "batch/configurazione.h"
@@ -485,6 +486,16 @@ int controlla(Resoconto& r, const OpzioniControllo& o, const Chi& chi, bool& reg
                (fatto.preparazione ? fatto.preparazione->stazione
                                    : o.stazione.value_or(std::string("?"))) +
                "\"");
+    }
+    if constexpr (!windows) {
+        // The cron lines and units that start the batch, each as its run would take it.
+        for (const RiscontroPianificazione& d : esamina_pianificazione("/")) {
+            if (d.problema) {
+                r.problema(d.testo, d.rimedio);
+            } else {
+                r.bene(d.testo);
+            }
+        }
     }
     if (r.problemi() == 0 && fatto.preparazione) {
         const batch::Preparazione& p = *fatto.preparazione;

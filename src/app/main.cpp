@@ -122,6 +122,26 @@ class Registro {
     std::string detto_;  // the failure told last
 };
 
+// A usage error: one line, and the way to the help, so that the reason stays in sight; and, when
+// the command line names a log that can be written, its report there too, for the scheduled run
+// nobody watches.
+int uso_errato(const std::vector<std::string_view>& argomenti, const std::string& perche) {
+    const std::string riga = "ftes-charts: " + perche;
+    platform::write_stderr(riga + "\n" + app::come_avere_aiuto() + "\n");
+    const auto registro = app::registro_nominato(argomenti);
+    if (registro && platform::writable_target(*registro)) {
+        const std::string ora = platform::local_timestamp();
+        const std::string testo =
+            reports::testo_corsa(FTES_VERSION, ora, batch::StatoUscita::uso_errato, riga + "\n",
+                                 platform::text_line_end, ora);
+        if (const auto scritto = reports::scrivi_registro(*registro, testo); !scritto) {
+            platform::write_stderr("ftes-charts: log: " + *registro +
+                                   ": cannot write: " + scritto.error().text + "\n");
+        }
+    }
+    return batch::codice(batch::StatoUscita::uso_errato);
+}
+
 int esegui(const std::vector<std::string_view>& argomenti) {
     const app::OpzioniComando opzioni = app::leggi_riga_comando(argomenti);
     using Azione = app::OpzioniComando::Azione;
@@ -133,10 +153,7 @@ int esegui(const std::vector<std::string_view>& argomenti) {
             platform::write_stdout("ftes-charts " FTES_VERSION "\n");
             return 0;
         case Azione::errore:
-            // One line, and the way to the help, so that the reason stays in sight.
-            platform::write_stderr("ftes-charts: " + opzioni.errore + "\n" +
-                                   app::come_avere_aiuto() + "\n");
-            return batch::codice(batch::StatoUscita::uso_errato);
+            return uso_errato(argomenti, opzioni.errore);
         case Azione::esegui:
         case Azione::controlla:
             break;
@@ -158,20 +175,17 @@ int esegui(const std::vector<std::string_view>& argomenti) {
     }
     const auto oggi_locale = platform::local_today();
     if (!opzioni.data && !oggi_locale) {
-        platform::write_stderr("ftes-charts: the local date cannot be read (" +
-                               oggi_locale.error().text + "); give --date YYYY-MM-DD\n");
-        return batch::codice(batch::StatoUscita::uso_errato);
+        return uso_errato(argomenti, "the local date cannot be read (" + oggi_locale.error().text +
+                                         "); give --date YYYY-MM-DD");
     }
     const auto oggi = opzioni.data ? *opzioni.data : *oggi_locale;
     // The archive holds days that have been: a backfill of days still to come would only write
     // empty charts over the record those days will have.
     if (opzioni.recupero && (!oggi_locale || opzioni.recupero->ultimo > *oggi_locale)) {
-        platform::write_stderr(
-            "ftes-charts: " +
-            (oggi_locale ? app::errore_recupero_futuro(*opzioni.recupero, *oggi_locale)
-                         : std::string("the local date cannot be read, so no --backfill")) +
-            "\n" + app::come_avere_aiuto() + "\n");
-        return batch::codice(batch::StatoUscita::uso_errato);
+        return uso_errato(argomenti,
+                          oggi_locale
+                              ? app::errore_recupero_futuro(*opzioni.recupero, *oggi_locale)
+                              : std::string("the local date cannot be read, so no --backfill"));
     }
     // The retention never reaches the days the charts show.
     if (opzioni.dimentica) {
@@ -179,11 +193,7 @@ int esegui(const std::vector<std::string_view>& argomenti) {
                                         : std::optional<std::string>(
                                               "the local date cannot be read, so no "
                                               "--forget-before");
-        if (perche) {
-            platform::write_stderr("ftes-charts: " + *perche + "\n" + app::come_avere_aiuto() +
-                                   "\n");
-            return batch::codice(batch::StatoUscita::uso_errato);
-        }
+        if (perche) return uso_errato(argomenti, *perche);
     }
     if (opzioni.azione == Azione::controlla) {
         return app::controlla_stazione(
@@ -238,8 +248,17 @@ int esegui(const std::vector<std::string_view>& argomenti) {
     }
     const batch::EsitoCorsa& esito = form->esito();
     batch::StatoUscita stato = batch::stato_uscita(esito);
-    // Without its configuration a run knows no folder of its own: it writes nothing at all.
-    if (!form->preparazione()) return batch::codice(stato);
+    // Without its configuration a run knows no folder of its own: it writes nothing there, and
+    // only its log, the operator's channel, has its report.
+    if (!form->preparazione()) {
+        diagnostica.concludi(stato, esito);
+        if (registro) {
+            registro->scrivi(reports::testo_corsa(FTES_VERSION, ora_inizio, stato,
+                                                  diagnostica.righe(), platform::text_line_end,
+                                                  platform::local_timestamp()));
+        }
+        return batch::codice(stato);
+    }
     if (!opzioni.recupero && !opzioni.dimentica && esito.arresto == batch::Arresto::nessuno) {
         stato =
             batch::peggiore(stato, aggiorna_pagina(opzioni, *form, oggi, precedente, diagnostica));

@@ -274,6 +274,17 @@ std::optional<std::string> errore_dimentica(std::chrono::year_month_day prima,
            platform::iso_date(primo_grafico) + " or earlier";
 }
 
+std::optional<std::string> registro_nominato(std::span<const std::string_view> argomenti) {
+    std::optional<std::string> registro;
+    for (std::size_t i = 0; i + 1 < argomenti.size(); ++i) {
+        if (argomenti[i] == "--log" && !argomenti[i + 1].empty() &&
+            !argomenti[i + 1].starts_with("--")) {
+            registro = std::string(argomenti[i + 1]);
+        }
+    }
+    return registro;
+}
+
 std::string come_avere_aiuto() {
     return platform::separator() == '\\' ? "try 'ftes-charts --help' or 'ftes-charts /?'"
                                          : "try 'ftes-charts --help'";

@@ -178,9 +178,8 @@ TEST_F(ArchivioIntero, ALogThatCannotBeWrittenIsToldOnce) {
     EXPECT_EQ(e.stato, 0);
     const std::string err = test::senza_cr(e.err);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(
-        err.find("ftes-charts: log: " + test::nativo("nowhere/ftes.log") + ": cannot write: "),
-        std::string::npos)
+    // The path as the operator gave it.
+    EXPECT_NE(err.find("ftes-charts: log: nowhere/ftes.log: cannot write: "), std::string::npos)
         << err;
 }
 

@@ -150,6 +150,18 @@ TEST_F(Stazione, UsageErrorsWriteNothingExitTwoAndSayWhyInOneLine) {
         EXPECT_NE(motivo.find(detto), std::string::npos) << e.err;
         EXPECT_TRUE(fs::is_empty(web())) << argomenti;
         EXPECT_TRUE(fs::is_empty(archivio())) << argomenti;
+        // A scheduled run's command line names its log: the report goes there too, and
+        // nothing else is written.
+        const fs::path registro = dir.percorso() / "usage.log";
+        const test::Esito l = esegui(dir.percorso(), "--log usage.log " + argomenti);
+        EXPECT_EQ(l.stato, 2) << argomenti;
+        const std::string testo = test::senza_cr(test::leggi_file(registro));
+        EXPECT_NE(testo.find(": exit status 2 (bad usage), ended "), std::string::npos) << testo;
+        EXPECT_NE(testo.find("\nftes-charts: "), std::string::npos) << testo;
+        EXPECT_NE(testo.find(detto), std::string::npos) << argomenti << ": " << testo;
+        EXPECT_EQ(std::count(testo.begin(), testo.end(), '\n'), 2) << testo;
+        fs::remove(registro);
+        EXPECT_TRUE(fs::is_empty(web())) << argomenti;
     }
     EXPECT_EQ(esegui(dir.percorso(), "--help").stato, 0);
 #ifdef _WIN32
@@ -157,6 +169,21 @@ TEST_F(Stazione, UsageErrorsWriteNothingExitTwoAndSayWhyInOneLine) {
     EXPECT_EQ(esegui(dir.percorso(), "/?").out.rfind("usage: ftes-charts", 0), 0u);
 #endif
     EXPECT_EQ(esegui(dir.percorso(), "--version").out.rfind("ftes-charts ", 0), 0u);
+}
+
+TEST_F(Stazione, ARunThatFindsNoVarnelIniTellsItsLogAndWritesNothingElse) {
+    // A task whose start folder lost its varnel.ini: the task keeps no stderr, the log does.
+    fs::remove(dir.percorso() / "varnel.ini");
+    const test::Esito e = esegui(dir.percorso(), "--log ftes-charts.log");
+    EXPECT_EQ(e.stato, 1);
+    const std::string testo = test::senza_cr(test::leggi_file(dir.percorso() / "ftes-charts.log"));
+    EXPECT_NE(testo.find(": exit status 1 "), std::string::npos) << testo;
+    EXPECT_NE(testo.find("varnel.ini: cannot open: not found; nothing written (start the run in "
+                         "the station folder, the one that holds varnel.ini)\n"),
+              std::string::npos)
+        << testo;
+    EXPECT_TRUE(fs::is_empty(web()));
+    EXPECT_TRUE(fs::is_empty(archivio()));
 }
 
 TEST_F(Stazione, TheLogKeepsEachRunsReportWithinItsBoundAndNeverChangesTheRun) {
@@ -315,9 +342,10 @@ TEST_F(Stazione, FailedExportsGiveStatusOneAndVerboseSaysWhy) {
         << stazione.err;
 
     // Without a configuration the run does nothing, and says so in one line even without
-    // --verbose: it writes nothing into the folder it was started in, nor its log.
+    // --verbose: it writes nothing into the folder it was started in but that line in its log.
     fs::remove(dir.percorso() / "varnel.ini");
-    const auto prima = test::nomi_in(dir.percorso());
+    auto prima = test::nomi_in(dir.percorso());
+    prima.insert("x.log");
     const test::Esito senza = esegui(dir.percorso(), "--date 2025-01-05 --log x.log --manifest");
     EXPECT_EQ(senza.stato, 1);
     EXPECT_EQ(senza.err, "ftes-charts: configuration: " + dir.prefisso() +

@@ -34,7 +34,11 @@ made=""  # the parent folders the docs' commands will make, innermost first
 for p in /srv /var/www /var/www/html; do [ -e "$p" ] || made="$p $made"; done
 work=$(mktemp -d)
 standin=""
+added_packages=""  # what the guide's "apt-get install -y cron" added, purged on the way out
 cleanup() {
+    rm -f /etc/cron.d/ftes-charts
+    # shellcheck disable=SC2086
+    [ -z "$added_packages" ] || apt-get purge -y $added_packages >/dev/null 2>&1 || true
     dpkg -P ftes-charts >/dev/null 2>&1 || true
     rm -rf /srv/ionosonde /var/www/html/ftes /etc/systemd/system/ftes-charts.service.d "$work"
     rm -f /var/lib/prometheus/node-exporter/ftes-charts.prom
@@ -89,11 +93,12 @@ PY
 block "$guide" "the install: run as written" >"$work/install.sh"
 block "$guide" "the set-up: run as written" >"$work/guide.sh"
 block "$guide" "the metrics: run as written" >"$work/metrics.sh"
+block "$guide" "without systemd: run as written" >"$work/cron.sh"
 block "$manual" "; run as written" >"$work/manual.sh"
 grep -q 'apt-get install ./ftes-charts_\*_amd64.deb' "$work/install.sh" ||
     fail "the guide installs no package of dist/ by its pattern: $(cat "$work/install.sh")"
 if grep -n 'sudo\|_[0-9][0-9.]*_amd64' "$work/install.sh" "$work/guide.sh" "$work/metrics.sh" \
-    "$work/manual.sh"; then
+    "$work/manual.sh" "$work/cron.sh"; then
     fail "a block the docs run as root uses sudo or names a version"
 fi
 
@@ -188,6 +193,39 @@ grep -q '^PROBLEM  ionosonde cannot write into the web folder /var/www/html/ftes
     grep -q 'fix: let ionosonde write there: chown ionosonde: /var/www/html/ftes/$' "$work/check.out" ||
     fail "the problem does not name ionosonde and its fix: $(cat "$work/check.out")"
 chown ionosonde:ionosonde /var/www/html/ftes
+
+echo "-- the guide's way without systemd, as written: the first run by hand, then cron"
+packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort; }
+packages >"$work/packages.before"
+: >/var/lib/ftes-charts/ftes-charts.log
+status=0
+(cd "$work" && bash -e cron.sh </dev/null) >"$work/cron.out" 2>&1 || status=$?
+added_packages=$(packages | comm -13 "$work/packages.before" - | tr '\n' ' ')
+[ "${status:-0}" = 0 ] || fail "the guide's way without systemd failed: $(tail -n 20 "$work/cron.out")"
+grep -q ': exit status 0 (every chart published)' /var/lib/ftes-charts/ftes-charts.log ||
+    fail "the first run by hand left no report in the log: $(cat /var/lib/ftes-charts/ftes-charts.log)"
+grep -qF "ok       /etc/cron.d/ftes-charts line 11 starts ftes-charts --manifest --station \"$name\" --log /var/lib/ftes-charts/ftes-charts.log" "$work/cron.out" &&
+    grep -qx 'no problem found' "$work/cron.out" ||
+    fail "--check does not see the cron line as the guide says: $(cat "$work/cron.out")"
+[ -x /usr/sbin/cron ] || fail "the guide's apt-get line left no cron"
+# The line as cron runs it, with /bin/sh as ionosonde; its run's report in the log.
+cron_line=$(grep -v '^#' /etc/cron.d/ftes-charts | grep .)
+: >/var/lib/ftes-charts/ftes-charts.log
+runuser -u ionosonde -- sh -c "$(echo "$cron_line" | sed -E 's/^([^ ]+ +){6}//')" ||
+    fail "the cron line failed: $cron_line"
+grep -q ': exit status 0 (every chart published)' /var/lib/ftes-charts/ftes-charts.log ||
+    fail "the cron line's run left no report in its log"
+# The name without its quotes: --check names the line, and the run's reason reaches the log.
+sed -i "s/\"$name\"/$name/" /etc/cron.d/ftes-charts
+status=0
+(cd /srv/ionosonde && ftes-charts --check) >"$work/check.out" 2>&1 || status=$?
+[ "$status" = 1 ] && grep -q "^PROBLEM  /etc/cron.d/ftes-charts line 11: the run it starts would stop at once: unknown option 'Monte'" "$work/check.out" ||
+    fail "--check does not name the cron line that would fail ($status): $(cat "$work/check.out")"
+runuser -u ionosonde -- sh -c "$(grep -v '^#' /etc/cron.d/ftes-charts | grep . | sed -E 's/^([^ ]+ +){6}//')" 2>/dev/null &&
+    fail "the line without quotes ran"
+grep -q "unknown option 'Monte'" /var/lib/ftes-charts/ftes-charts.log ||
+    fail "the usage error of the cron line is not in its log: $(cat /var/lib/ftes-charts/ftes-charts.log)"
+rm -f /etc/cron.d/ftes-charts
 
 echo "-- the live cron example's line, as ionosonde; then with the package removed"
 line=$(grep -v '^#' /usr/share/ftes-charts/examples/ftes-charts-live.cron | grep .)
