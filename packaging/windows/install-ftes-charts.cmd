@@ -22,6 +22,11 @@ rem thing, its kind and its name each ended by a question mark, which no name ca
 rem "account?*S-1-5-19?", "station?C:\ionosonde?", "grant?C:\ionosonde\base?",
 rem "task?ftes-charts?", "link?C:\inetpub\wwwroot\ftes\previous_ftEs_plots?". It is written and
 rem read by this script alone, in the one code page it sets, so that accented names keep.
+rem A path on a drive letter is also kept as a chain of folders, one a level, under
+rem %ProgramData%\ftes-charts\names\N, its number N after the path on the line
+rem ("grant?C:\ionosonde\base?2?"): cmd reads a folder's name as the file system holds
+rem it, in any language, while it reads a text file in a code page of its own choosing (Wine's
+rem cmd in the OEM one, whatever chcp says). The path is read back from its chain.
 setlocal enableextensions disabledelayedexpansion
 for /f "tokens=2 delims=:." %%c in ('chcp') do set "FTES_CP=%%c"
 rem Names are read and written in UTF-8, whatever the console's code page.
@@ -161,15 +166,22 @@ if errorlevel 1 goto failed
 rem One station per PC: the record says which, and with which account.
 if not exist "%RECORD%" goto new_record
 set "RECORDED="
-for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="station" set "RECORDED=%%b"
+for /f "usebackq tokens=1-3 delims=?" %%a in ("%RECORD%") do if "%%a"=="station" call :recorded_path RECORDED "%%b" "%%c"
 if not defined RECORDED goto new_record
 if /i not "%RECORDED%"=="%STATION%" goto other_station
 goto recorded
 :new_record
+if exist "%STATEDIR%\names\" rmdir /s /q "%STATEDIR%\names"
 >"%RECORD%" echo account?%WHO%?
->>"%RECORD%" echo station?%STATION%?
+call :record station "%STATION%" "%RECORD%"
 :recorded
 
+rem The web pages the operator has not changed are the ones the program folder holds from the
+rem install before: known before the program folder takes the new ones.
+call :page_changed index.html
+set "INDEX_CHANGED=%CHANGED%"
+call :page_changed archive.html
+set "ARCHIVE_CHANGED=%CHANGED%"
 rem The program, in one place: replacing it is how a new version comes, the tasks unchanged.
 call :install_program
 if errorlevel 1 goto failed
@@ -194,8 +206,8 @@ rem The logs of the runs and of the check, beside varnel.ini; the web pages besi
 rem and the archive published beside them for archive.html: a link to it, served as a folder.
 if not exist "%STATION%\ftes-charts.log" type nul >"%STATION%\ftes-charts.log"
 if not exist "%STATION%\ftes-charts-check.log" type nul >"%STATION%\ftes-charts-check.log"
-if not exist "%WEB%\index.html" copy /y "%PROGDIR%\index.html" "%WEB%\" >nul
-if not exist "%WEB%\archive.html" copy /y "%PROGDIR%\archive.html" "%WEB%\" >nul
+call :put_page index.html "%INDEX_CHANGED%"
+call :put_page archive.html "%ARCHIVE_CHANGED%"
 set "UNPUBLISHED="
 call :publish_archive
 
@@ -235,9 +247,10 @@ echo   archive.html and the archive, previous_ftEs_plots, are there;
 echo - to run at once: schtasks /run /tn ftes-charts, then read %STATION%\ftes-charts.log;
 echo - the program is "%PROGDIR%\ftes-charts.exe" (give it whole: it is not on the PATH).
 if not "%STATUS%"=="0" echo - fix what the check found, then: install-ftes-charts /check
-if defined UNPUBLISHED echo - the archive is not published yet (see "not done" above): archive.html
-if defined UNPUBLISHED echo   finds no month until it is.
-if defined UNPUBLISHED set "STATUS=1"
+if not defined UNPUBLISHED goto end
+echo - the archive is not published yet, as said above: archive.html finds no month
+echo   until it is.
+set "STATUS=1"
 goto end
 
 :check_again
@@ -294,16 +307,17 @@ set "LEFT="
 set "NEWRECORD=%RECORD%.new"
 type nul >"%NEWRECORD%"
 >>"%NEWRECORD%" echo account?%WHO%?
->>"%NEWRECORD%" echo station?%STATION%?
+call :record station "%STATION%" "%NEWRECORD%" "%STATION_CHAIN%"
 rem The tasks first, ended if a run is at work, so that nothing holds the program.
 for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="task" call :remove_task "%%b"
 schtasks /end /tn "ftes-charts check" >nul 2>&1
 schtasks /delete /tn "ftes-charts check" /f >nul 2>&1
-for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="grant" call :ungrant "%%b"
-for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="link" call :unlink "%%b"
+for /f "usebackq tokens=1-3 delims=?" %%a in ("%RECORD%") do if "%%a"=="grant" call :ungrant "%%b" "%%c"
+for /f "usebackq tokens=1-3 delims=?" %%a in ("%RECORD%") do if "%%a"=="link" call :unlink "%%b" "%%c"
 for %%f in (%PROGRAM_FILES% ftes-charts.exe.old) do if /i not "%%f"=="install-ftes-charts.cmd" call :remove_file "%PROGDIR%\%%f"
 if defined LEFT goto uninstall_left
 del /q "%RECORD%" "%NEWRECORD%"
+if exist "%STATEDIR%\names\" rmdir /s /q "%STATEDIR%\names"
 rmdir "%STATEDIR%" 2>nul
 echo removed:   the tasks, the rights given, the archive's link and the program
 echo The station's folders, its varnel.ini, its logs and its charts are as they were.
@@ -339,21 +353,37 @@ echo left:      the task "%~1": Task Scheduler would not delete it
 goto :eof
 
 :ungrant
-icacls "%~1" /remove:g "%WHO%" >nul 2>&1
-call :has_right "%~1"
-if errorlevel 1 goto :eof
+call :recorded_path U_PATH "%~1" "%~2"
+rem A path that is gone took its rights with it.
+if not exist "%U_PATH%" goto ungranted
+icacls "%U_PATH%" /remove:g "%WHO%" >nul 2>&1
+call :has_right "%U_PATH%"
+if errorlevel 2 goto ungrant_unknown
+if errorlevel 1 goto ungranted
 set "LEFT=yes"
->>"%NEWRECORD%" echo grant?%~1?
-echo left:      the right of %WHONAME% on %~1: icacls could not take it away
+call :record grant "%U_PATH%" "%NEWRECORD%" "%~2"
+echo left:      the right of %WHONAME% on %U_PATH%: icacls could not take it away
+goto :eof
+:ungrant_unknown
+set "LEFT=yes"
+call :record grant "%U_PATH%" "%NEWRECORD%" "%~2"
+echo left:      the right of %WHONAME% on %U_PATH%: icacls cannot find that path to take it away
+goto :eof
+:ungranted
+call :forget_chain "%~2"
 goto :eof
 
 :unlink
-if not exist "%~1\" goto :eof
-rmdir "%~1" 2>nul
-if not exist "%~1\" goto :eof
+call :recorded_path U_PATH "%~1" "%~2"
+if not exist "%U_PATH%\" goto unlinked
+rmdir "%U_PATH%" 2>nul
+if not exist "%U_PATH%\" goto unlinked
 set "LEFT=yes"
->>"%NEWRECORD%" echo link?%~1?
-echo left:      the link %~1
+call :record link "%U_PATH%" "%NEWRECORD%" "%~2"
+echo left:      the link %U_PATH%
+goto :eof
+:unlinked
+call :forget_chain "%~2"
 goto :eof
 
 rem A program file removed, tried again for a few seconds while a run that was ending still
@@ -375,6 +405,40 @@ goto :eof
 
 rem ---- helpers
 
+rem Whether a web page in the web folder differs from the one the install before put there (kept
+rem in the program folder): CHANGED=yes for a page the operator changed, or one not put there by
+rem an install.
+:page_changed
+set "CHANGED="
+if not exist "%WEB%\%~1" goto :eof
+if not exist "%PROGDIR%\%~1" set "CHANGED=yes"
+if not exist "%PROGDIR%\%~1" goto :eof
+fc /b "%WEB%\%~1" "%PROGDIR%\%~1" >nul 2>&1
+if errorlevel 1 set "CHANGED=yes"
+goto :eof
+
+rem A web page of this version put in the web folder; one the operator changed is kept beside it
+rem as NAME.kept, and said.
+:put_page
+if not exist "%WEB%\%~1" goto put_page_new
+fc /b "%WEB%\%~1" "%PROGDIR%\%~1" >nul 2>&1
+if not errorlevel 1 goto :eof
+if not "%~2"=="yes" goto put_page_update
+copy /y "%WEB%\%~1" "%WEB%\%~1.kept" >nul
+if not exist "%WEB%\%~1.kept" goto put_page_not_kept
+echo kept:      %WEB%\%~1.kept, your changed page; the new %~1 is in its place
+:put_page_update
+copy /y "%PROGDIR%\%~1" "%WEB%\" >nul
+if "%~2"=="yes" goto :eof
+echo updated:   %WEB%\%~1
+goto :eof
+:put_page_new
+copy /y "%PROGDIR%\%~1" "%WEB%\" >nul
+goto :eof
+:put_page_not_kept
+echo not done: %WEB%\%~1 is yours and could not be kept beside the new one: it stays as it is
+goto :eof
+
 rem A folder asked for (or given): a whole path, such as C:\ionosonde or \\server\share, with
 rem no final backslash; an empty or relative answer is refused and the question asked again,
 rem three times at most. ask VARIABLE QUESTION DEFAULT
@@ -385,9 +449,14 @@ if not defined %~1 set /p "%~1=%~2 [%~3]: "
 if not defined %~1 set "%~1=%~3"
 call :no_final_backslash %~1
 call set "VALUE=%%%~1%%"
+if "%VALUE:~1,2%"==":\" if "%VALUE:~3%"=="" goto ask_root
 if "%VALUE:~1,2%"==":\" if not "%VALUE:~-1%"==" " exit /b 0
 if "%VALUE:~0,2%"=="\\" if not "%VALUE:~-1%"==" " exit /b 0
 echo "%VALUE%" is not a whole folder path (such as C:\ionosonde): give it again.
+goto ask_next
+:ask_root
+echo "%VALUE%" is a drive's root, which a station cannot be: give a folder in it.
+:ask_next
 set "%~1="
 set /a ASKED+=1
 if %ASKED% geq 3 exit /b 1
@@ -445,6 +514,7 @@ for /f "delims=" %%v in ('call "%PROGDIR%\ftes-charts.exe" --version') do set "G
 if not "%GOTVERSION%"=="%NEWVERSION%" goto program_not_copied
 for %%f in (%PROGRAM_FILES%) do if not exist "%PROGDIR%\%%f" goto program_not_copied
 if exist "%PROGDIR%\ftes-charts.exe.old" del /q "%PROGDIR%\ftes-charts.exe.old" 2>nul
+if exist "%PROGDIR%\ftes-charts.exe.old" echo kept:      "%PROGDIR%\ftes-charts.exe.old", the old program, which a run started by hand still uses; the next install or /uninstall removes it
 exit /b 0
 :program_unknown
 echo not done: "%HERE%ftes-charts.exe" does not run, or says no version: is it the zip's?
@@ -462,8 +532,7 @@ set "LINK=%WEB%\previous_ftEs_plots"
 if exist "%LINK%\" goto archive_there
 mklink /j "%LINK%" "%BASE%\previous_ftEs_plots" >nul 2>&1
 if not exist "%LINK%\" goto archive_not_linked
-find "link?%LINK%?" "%RECORD%" >nul 2>&1
-if errorlevel 1 >>"%RECORD%" echo link?%LINK%?
+call :record_once link "%LINK%"
 echo archive:   %LINK% leads to %BASE%\previous_ftEs_plots
 exit /b 0
 :archive_there
@@ -477,24 +546,38 @@ echo   web server instead (IIS: a virtual directory previous_ftEs_plots).
 exit /b 0
 
 rem Whether the task's account has an entry on the file or folder: icacls looks for its SID,
-rem whatever the account is called in the system's language, and names the path as it was
-rem given when it finds it (find without /i, which not every find knows).
+rem whatever the account is called in the system's language, and names the path when it
+rem finds it. Its drive ("C:", or the two backslashes of a share) is looked for, not the whole
+rem path, which find may read in another code page; the count of files processed never holds
+rem one. Error level 0: it has; 1: it has not; 2: icacls cannot find the path or read its
+rem rights, which tells nothing.
 :has_right
-icacls "%~1" /findsid "%WHO%" 2>nul | find "%~1" >nul
-exit /b %errorlevel%
+set "FINDSID=%TEMP%\ftes-charts-findsid-%RANDOM%.txt"
+icacls "%~1" /findsid "%WHO%" >"%FINDSID%" 2>&1
+if errorlevel 1 goto has_right_unknown
+find "%~d1" "%FINDSID%" >nul
+if errorlevel 1 goto has_right_not
+del /q "%FINDSID%" 2>nul
+exit /b 0
+:has_right_not
+del /q "%FINDSID%" 2>nul
+exit /b 1
+:has_right_unknown
+del /q "%FINDSID%" 2>nul
+exit /b 2
 
 rem A right given to the task's account on a folder or a file, unless it has one there
 rem already (then it was not given here, and is never taken away here); each one given is
 rem read back and written down, for /uninstall.
 :grant
 call :has_right "%~1"
+if errorlevel 2 goto grant_failed
 if not errorlevel 1 exit /b 0
 icacls "%~1" /grant "%WHO%:%~2" >nul
 if errorlevel 1 goto grant_failed
 call :has_right "%~1"
 if errorlevel 1 goto grant_failed
-find "grant?%~1?" "%RECORD%" >nul 2>&1
-if errorlevel 1 >>"%RECORD%" echo grant?%~1?
+call :record_once grant "%~1"
 echo right:     %WHONAME% %~2 on %~1
 exit /b 0
 :grant_failed
@@ -502,12 +585,81 @@ echo not done: the right %~2 of %WHONAME% on %~1 (icacls did not give it)
 exit /b 1
 
 :read_record
+set "STATION_CHAIN="
 for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="account" set "WHO=%%b"
-for /f "usebackq tokens=1,2 delims=?" %%a in ("%RECORD%") do if "%%a"=="station" set "STATION=%%b"
+for /f "usebackq tokens=1-3 delims=?" %%a in ("%RECORD%") do if "%%a"=="station" set "STATION_CHAIN=%%c"
+for /f "usebackq tokens=1-3 delims=?" %%a in ("%RECORD%") do if "%%a"=="station" call :recorded_path STATION "%%b" "%%c"
 set "WHONAME=%WHO%"
 set "ACCOUNT=%WHO%"
 if "%WHO%"=="*S-1-5-19" set "WHONAME=LOCAL SERVICE"
 if "%WHO%"=="*S-1-5-19" set "ACCOUNT="
+goto :eof
+
+rem A line of the record: %1 its kind, %2 the path, %3 the file, %4 the number of the path's
+rem chain when it has one already. A path on a drive letter gets a chain of its own, made and
+rem found whole before the line names it; any other path has its line alone.
+:record
+set "R_NUM=%~4"
+set "R_PATH=%~2"
+if defined R_NUM goto record_line
+if not "%R_PATH:~1,2%"==":\" goto record_line
+set /a R_NUM=0
+:record_number
+set /a R_NUM+=1
+if exist "%STATEDIR%\names\%R_NUM%\" goto record_number
+set "R_CHAIN=%R_PATH::=%"
+mkdir "%STATEDIR%\names\%R_NUM%\%R_CHAIN%" >nul 2>&1
+if not exist "%STATEDIR%\names\%R_NUM%\%R_CHAIN%\" set "R_NUM="
+:record_line
+>>"%~3" echo %~1?%R_PATH%?%R_NUM%?
+goto :eof
+
+rem A grant or a link written down once: not when a line of its kind names that path already.
+:record_once
+set "R_THERE="
+for /f "usebackq tokens=1-3 delims=?" %%a in ("%RECORD%") do if "%%a"=="%~1" call :record_same "%~2" "%%b" "%%c"
+if not defined R_THERE call :record %1 "%~2" "%RECORD%"
+goto :eof
+:record_same
+call :recorded_path R_SAME "%~2" "%~3"
+if /i "%R_SAME%"=="%~1" set "R_THERE=yes"
+goto :eof
+
+rem The path a line names, into the variable %1: read from its chain %3 when there is one,
+rem folder by folder, the drive's letter first; else the line's text %2 as it was read. Each
+rem level is listed from within it ("for /d" over a quoted pattern finds nothing in Wine's cmd).
+:recorded_path
+set "%~1=%~2"
+if "%~3"=="" goto :eof
+if not exist "%STATEDIR%\names\%~3\" goto :eof
+set "P_PATH="
+set "P_DIR=%STATEDIR%\names\%~3"
+:recorded_path_step
+set "P_NEXT="
+pushd "%P_DIR%" 2>nul
+if errorlevel 1 goto recorded_path_lost
+for /d %%d in (*) do set "P_NEXT=%%~nxd"
+popd
+if not defined P_NEXT goto recorded_path_done
+if defined P_PATH goto recorded_path_more
+set "P_PATH=%P_NEXT%:"
+goto recorded_path_next
+:recorded_path_more
+set "P_PATH=%P_PATH%\%P_NEXT%"
+:recorded_path_next
+set "P_DIR=%P_DIR%\%P_NEXT%"
+goto recorded_path_step
+:recorded_path_done
+if defined P_PATH set "%~1=%P_PATH%"
+goto :eof
+:recorded_path_lost
+set "P_PATH="
+goto recorded_path_done
+
+rem A chain no line names any more.
+:forget_chain
+if "%~1"=="" goto :eof
+if exist "%STATEDIR%\names\%~1\" rmdir /s /q "%STATEDIR%\names\%~1"
 goto :eof
 
 rem A task from the shipped definition, with the program, the station, the arguments, the

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "support/gif.h"
 #include "support/stazione_di_prova.h"
@@ -292,6 +293,55 @@ TEST_F(StazioneWindows, AReadOnlyAttributeOnAFolderIsNoProblem) {
     EXPECT_EQ(esegui({"--date", "2025-01-05"}).stato, 0);
     controlla_pubblicazione();
     SetFileAttributesW(web_.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(StazioneWindows, NamesInAnyLanguageReachEveryFileAsTyped) {
+    // Italian, Spanish and Greek: the last is in no ANSI code page of a Western PC, so only a
+    // command line taken whole, as UTF-16, brings it in.
+    struct Caso {
+        const char* stazione;
+        const char* cartella;
+        const char* registro;
+        const char* metriche;
+    };
+    const Caso casi[] = {
+        {"Civit\xC3\xA0 Monte", "Stazione Civit\xC3\xA0", "cos\xC3\xAC.log", "perci\xC3\xB2.prom"},
+        {"\xC3\x91"
+         "and\xC3\xBA Pe\xC3\xB1"
+         "a",
+         "Estaci\xC3\xB3n", "a\xC3\xB1o.log",
+         "se\xC3\xB1"
+         "al.prom"},
+        {"\xCE\x9A\xCE\xAD\xCF\x81\xCE\xBA\xCF\x85\xCF\x81\xCE\xB1",
+         "\xCE\xA3\xCF\x84\xCE\xB1\xCE\xB8\xCE\xBC\xCF\x8C\xCF\x82",
+         "\xCE\xB1\xCF\x81\xCF\x87\xCE\xB5\xCE\xAF\xCE\xBF.log",
+         "\xCE\xBC\xCE\xB5\xCF\x84\xCF\x81\xCE\xAE\xCF\x83\xCE\xB5\xCE\xB9\xCF\x82.prom"},
+    };
+    scrivi_varnel(varnel('\\'));
+    for (const Caso& c : casi) {
+        const fs::path cartella = cartella_ / test::percorso_utf8(c.cartella);
+        fs::create_directories(cartella);
+        const fs::path registro = cartella / test::percorso_utf8(c.registro);
+        const fs::path metriche = cartella / test::percorso_utf8(c.metriche);
+        const test::Esito e = esegui({"--date", "2025-01-05", "--station", c.stazione, "--manifest",
+                                      "--log", testo(registro), "--metrics", testo(metriche)});
+        EXPECT_EQ(e.stato, 0) << c.stazione << ": " << e.err;
+        // The page's title and heading come from the manifest's "station", byte for byte.
+        const std::string manifesto = test::leggi_file(web_ / "plotftEs.json");
+        EXPECT_NE(manifesto.find("\"station\": \"" + std::string(c.stazione) + "\""),
+                  std::string::npos)
+            << manifesto.substr(0, 200);
+        EXPECT_NE(test::leggi_file(metriche).find("station=\"" + std::string(c.stazione) + "\""),
+                  std::string::npos)
+            << c.metriche;
+        EXPECT_NE(test::leggi_file(registro).find("exit status 0"), std::string::npos)
+            << c.registro;
+        // Nothing under a name mangled on the way: only the two files, named as typed.
+        std::set<std::string> nomi;
+        for (const auto& f : fs::directory_iterator(cartella))
+            nomi.insert(testo(f.path().filename()));
+        EXPECT_EQ(nomi, (std::set<std::string>{c.registro, c.metriche}));
+    }
 }
 
 TEST(ProgrammaWindows, CarriesItsVersionItsLicenceAndItsIcon) {

@@ -15,7 +15,10 @@ starting the check task's program when the installer runs it. Checked:
   checks again, and tells the fix of a varnel.ini saved as varnel.ini.txt;
 - an update while a run of the program is at work replaces the program;
 - empty or relative folder answers are refused, the question asked again;
-- a station folder with an accented letter is installed again as itself;
+- a station named "Cività Monte" in "C:\\Stazione Cività", at a console in code page 850
+  (not the record's): installed, installed again as itself, run as its task, checked and
+  removed, the name whole in the record (UTF-8), the task and the manifest, and nothing of the
+  install left after /uninstall;
 - /uninstall removes exactly the tasks, rights and link the install added, and the program,
   keeps the record while anything named in it is left, and leaves every file of the station as
   it was; a second /uninstall finds nothing to remove;
@@ -207,34 +210,51 @@ def definizione(compito):
     fallisci("no definition of the task " + compito)
 
 
-def installatore(*opzioni, amministratore=True, risposte=None, da=None, **altro):
+def installatore(*opzioni, amministratore=True, risposte=None, da=None, code_page=None,
+                 **altro):
     """install-ftes-charts run from the unzipped folder (or da, a folder of the host), as the
     test plays Task Scheduler: each /run of a task starts its program, as its definition says,
-    where it says. risposte: what is typed at its questions."""
+    where it says. risposte: what is typed at its questions. code_page: run in a console
+    window, a terminal for all it reads and writes, set to that code page first."""
     prima = len(chiamate())
     # Answers are typed at a terminal, each once its question is shown: from a pipe, cmd's
     # set /p may take more than a line, and Wine drops what is typed before cmd reads.
-    terminale, tastiera = pty.openpty() if risposte is not None else (None, None)
-    p = subprocess.Popen([wine, "cmd", "/c", "install-ftes-charts.cmd"] + list(opzioni),
+    console = code_page is not None
+    terminale, tastiera = pty.openpty() if risposte is not None or console else (None, None)
+    comando = [wine, "cmd", "/c"] + (["chcp", str(code_page), ">nul", "&"] if console else [])
+    p = subprocess.Popen(comando + ["install-ftes-charts.cmd"] + list(opzioni),
                          cwd=da or cartella_zip,
                          env=dict(env, FTES_NON_AMMINISTRATORE="" if amministratore else "1",
                                   **altro),
-                         stdin=tastiera if risposte is not None else subprocess.DEVNULL,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                         stdin=tastiera if tastiera is not None else subprocess.DEVNULL,
+                         stdout=tastiera if console else subprocess.PIPE,
+                         stderr=tastiera if console else subprocess.STDOUT)
     detto = []
-    lettore = threading.Thread(target=lambda: detto.extend(iter(p.stdout.read1, b"")),
-                               daemon=True)
+
+    def leggi_terminale():
+        while True:
+            try:
+                dati = os.read(terminale, 65536)
+            except OSError:
+                return
+            if not dati:
+                return
+            detto.append(dati)
+
+    lettore = threading.Thread(target=leggi_terminale if console else
+                               lambda: detto.extend(iter(p.stdout.read1, b"")), daemon=True)
     lettore.start()
     da_dare = risposte.split("\n")[:-1] if risposte is not None else []
     if tastiera is not None:
         os.close(tastiera)
-    viste, date, fine = prima, 0, time.monotonic() + 300
+    viste, date, fine = prima, 0, time.monotonic() + float(os.environ.get("FTES_LIMITE_INSTALLATORE", "300"))
     while p.poll() is None:
         if time.monotonic() > fine:
             p.kill()
             fallisci("the installer %s still runs after five minutes; it said:\n%s"
                      % (" ".join(opzioni), b"".join(detto).decode("utf-8", "replace")))
-        if date < len(da_dare) and b"".join(detto).count(b"]: ") > date:
+        # A question ends "]: ", the blank drawn by a terminal as a move of its cursor.
+        if date < len(da_dare) and len(re.findall(rb"\]:(?: |\x1b\[)", b"".join(detto))) > date:
             os.write(terminale, (da_dare[date] + "\r").encode("utf-8"))
             date += 1
         fatte = chiamate()
@@ -254,6 +274,9 @@ def installatore(*opzioni, amministratore=True, risposte=None, da=None, **altro)
         time.sleep(0.1)
     lettore.join(30)
     uscita = b"".join(detto).decode("utf-8", "replace").replace("\r\n", "\n")
+    if console:
+        # What the terminal shows: no cursor's escapes, and its lines as a pipe would give them.
+        uscita = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", uscita).replace("\r", "")
     if terminale is not None:
         os.close(terminale)
     return p.returncode, uscita, chiamate()[prima:]
@@ -453,25 +476,60 @@ try:
 
     # Empty and relative folder answers: refused, the question asked again, and after three
     # nothing done.
-    stato, detto, fatte = installatore("/station", "ionosonde", risposte="\\\n base\nC:\n")
-    richiedi(stato == 2 and detto.count("is not a whole folder path") == 3,
-             "relative answers taken (%d):\n%s" % (stato, detto))
+    stato, detto, fatte = installatore("/station", "ionosonde", risposte="\\\nC:\n")
+    richiedi(stato == 2 and detto.count("is not a whole folder path") == 2 and
+             detto.count("is a drive's root") == 1,
+             "relative answers or a drive's root taken (%d):\n%s" % (stato, detto))
     richiedi(not any(os.path.basename(argomenti(r)[0]).lower().startswith(("icacls", "schtasks"))
                      for r in fatte), "something was done after the answers were refused")
     richiedi(not os.path.exists(os.path.join(c_drive, "previous_ftEs_plots")),
              "a folder was made at the drive's root")
 
-    # A station whose folder has an accented letter is installed, then installed again as
-    # itself, and removed.
-    accentata = "C:\\Stazione \u00e8"
+    # A station named in Italian, in a folder named in Italian, at a console in code page 850,
+    # not the record's: installed, installed again as itself, run as its task, checked and
+    # removed, the name whole in every file it reaches and nothing of the install left.
+    accentata, nome = "C:\\Stazione Civit\u00e0", "Civit\u00e0 Monte"
+    opzioni = ("/station", accentata, "/base", accentata + "\\base", "/data",
+               accentata + "\\dati", "/web", "C:\\inetpub\\wwwroot\\ftes", "/name", nome)
     for volta in (1, 2):
-        stato, detto, fatte = installatore("/station", accentata, "/web",
-                                           "C:\\inetpub\\wwwroot\\ftes")
+        stato, detto, fatte = installatore(*opzioni, code_page=850, risposte="n\n")
         richiedi(stato in (0, 1) and "is installed here for" not in detto and
                  "not done:" not in detto.replace(NON_PUBBLICATO, ""),
                  "the accented station, install %d:\n%s" % (volta, detto))
-    stato, detto, fatte = installatore("/uninstall")
-    richiedi(stato == 0 and "removed:" in detto, "the accented station's uninstall:\n" + detto)
+        if volta == 1:
+            concessi = sorted(a[1] for a in map(argomenti, fatte)
+                              if os.path.basename(a[0]).lower().startswith("icacls") and
+                              "/grant" in a)
+    record = open(os.path.join(c_drive, "ProgramData", "ftes-charts", "installed.txt"),
+                  "rb").read()
+    richiedi(("station?" + accentata + "?").encode("utf-8") in record,
+             "the record does not hold the station's folder in UTF-8: %r" % record)
+    richiedi(concessi and all(p.startswith(accentata) or p.startswith("C:\\inetpub")
+                              for p in concessi), "rights given elsewhere: %s" % concessi)
+    quotidiano = definizione("ftes-charts").getroot()
+    esegui = quotidiano.find(T + "Actions/" + T + "Exec")
+    richiedi(esegui.find(T + "WorkingDirectory").text == accentata and
+             esegui.find(T + "Arguments").text.endswith(' --station "%s"' % nome),
+             "the task does not run in the station's folder with its name: " +
+             ET.tostring(esegui, encoding="unicode"))
+    subprocess.run([wine, host(esegui.find(T + "Command").text)] +
+                   shlex.split(esegui.find(T + "Arguments").text),
+                   cwd=host(accentata), env=env, capture_output=True)
+    manifesto = open(os.path.join(c_drive, "inetpub", "wwwroot", "ftes", "plotftEs.json"),
+                     "rb").read()
+    richiedi(('"station": "%s"' % nome).encode("utf-8") in manifesto,
+             "the manifest does not name the station in UTF-8: %r" % manifesto[:300])
+    stato, detto, fatte = installatore("/check", code_page=850, risposte="")
+    richiedi(stato == 0 and "no problem found" in detto, "the accented station's /check:\n" +
+             detto)
+    stato, detto, fatte = installatore("/uninstall", code_page=850, risposte="")
+    tolti = sorted(a[1] for a in map(argomenti, fatte)
+                   if os.path.basename(a[0]).lower().startswith("icacls") and "/remove:g" in a)
+    richiedi(stato == 0 and "removed:" in detto and tolti == concessi,
+             "the accented station's uninstall (rights given %s, taken %s):\n%s"
+             % (concessi, tolti, detto))
+    for resto in (os.path.join(c_drive, "ProgramData", "ftes-charts"), programma):
+        richiedi(not os.path.exists(resto), "left after /uninstall: " + resto)
     print("Windows installer: installed, scheduled, checked as the task, installed again, "
           "checked again and uninstalled, exactly")
 finally:
