@@ -39,9 +39,7 @@ std::vector<Parola> parole_shell(std::string_view riga) {
         const char c = riga[i];
         if (vuoto(c)) {
             chiudi();
-        } else if (c == '#' && !in_parola) {
-            break;
-        } else if (c == '%') {
+        } else if ((c == '#' && !in_parola) || c == '%') {
             break;
         } else if (c == '\\' && i + 1 < riga.size()) {
             parola += riga[++i];
@@ -111,10 +109,8 @@ std::vector<std::string> parole_systemd(std::string_view valore,
                 parola += valore[i];
             }
             in_parola = true;
-        } else if (c == '\\' && i + 1 < valore.size()) {
-            parola += valore[++i];
-            in_parola = true;
-        } else if (c == '%' && i + 1 < valore.size() && valore[i + 1] == '%') {
+        } else if (i + 1 < valore.size() && (c == '\\' || (c == '%' && valore[i + 1] == '%'))) {
+            // A backslash's character, and "%%", a "%".
             parola += valore[++i];
             in_parola = true;
         } else if (c == '$' && i + 1 < valore.size() && valore[i + 1] == '{') {
@@ -300,7 +296,8 @@ std::vector<FilePianificazione> file_pianificazione(const std::string& radice) {
         file.push_back({radice + "etc/crontab", GenerePianificazione::cron});
     }
     for (const std::string& nome : nomi_in(radice + "etc/cron.d")) {
-        const std::string p = radice + "etc/cron.d/" + nome;
+        std::string p = radice + "etc/cron.d/";
+        p += nome;
         if (e_regolare(p)) file.push_back({p, GenerePianificazione::cron});
     }
     const std::string unita = radice + "etc/systemd/system/";
@@ -310,7 +307,8 @@ std::vector<FilePianificazione> file_pianificazione(const std::string& radice) {
             file.push_back({unita + nome, GenerePianificazione::systemd});
         } else if (nome.ends_with(".service.d")) {
             for (const std::string& aggiunta : nomi_in(unita + nome)) {
-                const std::string p = unita + nome + "/" + aggiunta;
+                std::string p = unita + nome;
+                (p += '/') += aggiunta;
                 if (aggiunta.ends_with(".conf") && e_regolare(p)) {
                     file.push_back({p, GenerePianificazione::systemd});
                 }

@@ -62,50 +62,50 @@ class Form1::PittoreMese : public archivio::Disegnatore {
                                             std::vector<unsigned char>& gif) override {
         // A canvas of its own, sized and scaled as the day charts' is: the colours it draws with
         // never change the order of a day chart's palette, and so its bytes.
-        canvas::Canvas area;
-        chart::imposta_dimensioni_e_scala(area);
+        canvas::Canvas tela;
+        chart::imposta_dimensioni_e_scala(tela);
         // Drawn as a day's chart is, the frame over the occurrence bars: the month's marks over
         // the forecast, the caption above.
-        curves::disegna_occorrenza(area, statistiche);
-        chart::disegna_cornice(area);
+        curves::disegna_occorrenza(tela, statistiche);
+        chart::disegna_cornice(tela);
         if (statistiche.previsione.stato == curves::PrevisioneMese::Stato::valida) {
-            curves::disegna_previsione(area, statistiche.previsione.valori);
+            curves::disegna_previsione(tela, statistiche.previsione.valori);
         }
-        curves::disegna_mese(area, statistiche);
+        curves::disegna_mese(tela, statistiche);
         chart::disegna_didascalia(
-            area, curves::didascalia_mese(mese, form_.preparazione_->stazione, statistiche.giorni),
+            tela, curves::didascalia_mese(mese, form_.preparazione_->stazione, statistiche.giorni),
             chart::x_didascalia_mese);
 
-        return esporta(area, gif);
+        return esporta(tela, gif);
     }
 
     std::optional<archivio::Guasto> mappa(const curves::Anno& anno,
                                           std::vector<unsigned char>& gif) override {
-        canvas::Canvas area;
-        chart::imposta_dimensioni_e_scala(area);
-        curves::disegna_anno(area, anno, form_.preparazione_->stazione);
-        return esporta(area, gif);
+        canvas::Canvas tela;
+        chart::imposta_dimensioni_e_scala(tela);
+        curves::disegna_anno(tela, anno, form_.preparazione_->stazione);
+        return esporta(tela, gif);
     }
 
     // The picture through the image component, as a day's chart goes: a BMP of its own,
     // encoded as a GIF, the BMP removed.
-    std::optional<archivio::Guasto> esporta(const canvas::Canvas& area,
+    std::optional<archivio::Guasto> esporta(const canvas::Canvas& tela,
                                             std::vector<unsigned char>& gif) {
         const std::string bmp =
             esportazione::nome_bmp_mese(form_.preparazione_->cartelle.percorso_base);
-        if (auto scritta = area.capture_bmp(bmp); !scritta) {
+        if (auto scritta = tela.capture_bmp(bmp); !scritta) {
             return archivio::Guasto{"BMP", {bmp, "cannot write: " + scritta.error().text}};
         }
-        esportazione::Wpdlx& wpdlx1 = form_.wpdlx1;
+        esportazione::Wpdlx& componente = form_.wpdlx1;
         std::optional<archivio::Guasto> guasto;
-        if (auto caricata = wpdlx1.carica_bmp(bmp); !caricata) {
+        if (auto caricata = componente.carica_bmp(bmp); !caricata) {
             guasto = archivio::Guasto{"load BMP", caricata.error()};
-        } else if (auto codificata = wpdlx1.gif(); !codificata) {
+        } else if (auto codificata = componente.gif(); !codificata) {
             guasto = archivio::Guasto{"GIF", {bmp, codificata.error().text}};
         } else {
             gif.assign(codificata->begin(), codificata->end());
         }
-        wpdlx1.chiudi_immagine();
+        componente.chiudi_immagine();
         if (auto tolta = platform::remove_file(bmp); !tolta) {
             form_.racconta("month chart: remove BMP", bmp, tolta.error().text);
         }

@@ -31,7 +31,10 @@ constexpr const char* nomi_mesi[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 void riempi(canvas::Canvas& area, float x1, float y1, float x2, float y2, canvas::Rgb colore) {
     // A vertical line at each unit across: a unit is a pixel.
-    for (float x = x1; x <= x2; x += 1) area.draw_line(x, y1, x, y2, colore);
+    for (int k = 0; x1 + static_cast<float>(k) <= x2; ++k) {
+        const float x = x1 + static_cast<float>(k);
+        area.draw_line(x, y1, x, y2, colore);
+    }
 }
 
 void cornice(canvas::Canvas& area, float x1, float y1, float x2, float y2) {

@@ -46,7 +46,8 @@ OsservazioniGiorno leggi_osservazioni(TipoStazione tipo, std::string_view percor
         giorno.saltati.push_back({{nome, std::move(testo) + "; skipped"}, illeggibile});
     };
     for (const OraMinuto quando : ordine_sondaggi()) {
-        if (presenti && !presenti->test(static_cast<std::size_t>(quando.ora * 60 + quando.minuto)))
+        if (presenti && !presenti->test(static_cast<std::size_t>(quando.ora) * 60 +
+                                        static_cast<std::size_t>(quando.minuto)))
             continue;
         const std::string& nome = nomi.nome(quando);
         {

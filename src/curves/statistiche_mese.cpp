@@ -91,7 +91,8 @@ void RaccoltaMese::aggiungi(int giorno, int giorni_nel_mese, const std::vector<R
         // The hour whose half-hour either side holds the sounding, and that hour's day.
         const bool domani = r.minuto >= mezzanotte_meno_mezzora;
         const int d = giorno + (domani ? 1 : 0);
-        if (d < 1 || d > giorni_nel_mese) continue;
+        // A day of the month, and one of the 31 bits of the hour's days.
+        if (d < 1 || d > giorni_nel_mese || d > 31) continue;
         OraMese& ora =
             ore[domani ? 0 : static_cast<std::size_t>(std::clamp((r.minuto + 30) / 60, 0, 23))];
         const std::uint32_t bit = std::uint32_t{1} << (d - 1);
