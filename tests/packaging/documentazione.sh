@@ -197,20 +197,22 @@ chown ionosonde:ionosonde /var/www/html/ftes
 echo "-- the guide's way without systemd, as written: the first run by hand, then cron"
 packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort; }
 packages >"$work/packages.before"
-: >/var/lib/ftes-charts/ftes-charts.log
+# The log as a new station has none: the first run makes it, as ionosonde (one root made here
+# would be root's, which a run as ionosonde cannot add to).
+rm -f /var/lib/ftes-charts/ftes-charts.log
 status=0
 (cd "$work" && bash -e cron.sh </dev/null) >"$work/cron.out" 2>&1 || status=$?
 added_packages=$(packages | comm -13 "$work/packages.before" - | tr '\n' ' ')
 [ "${status:-0}" = 0 ] || fail "the guide's way without systemd failed: $(tail -n 20 "$work/cron.out")"
 grep -q ': exit status 0 (every chart published)' /var/lib/ftes-charts/ftes-charts.log ||
-    fail "the first run by hand left no report in the log: $(cat /var/lib/ftes-charts/ftes-charts.log)"
+    fail "the first run by hand left no report in the log: $(cat /var/lib/ftes-charts/ftes-charts.log; tail -n 20 "$work/cron.out")"
 grep -qF "ok       /etc/cron.d/ftes-charts line 11 starts ftes-charts --manifest --station \"$name\" --log /var/lib/ftes-charts/ftes-charts.log" "$work/cron.out" &&
     grep -qx 'no problem found' "$work/cron.out" ||
     fail "--check does not see the cron line as the guide says: $(cat "$work/cron.out")"
 [ -x /usr/sbin/cron ] || fail "the guide's apt-get line left no cron"
 # The line as cron runs it, with /bin/sh as ionosonde; its run's report in the log.
 cron_line=$(grep -v '^#' /etc/cron.d/ftes-charts | grep .)
-: >/var/lib/ftes-charts/ftes-charts.log
+rm -f /var/lib/ftes-charts/ftes-charts.log
 runuser -u ionosonde -- sh -c "$(echo "$cron_line" | sed -E 's/^([^ ]+ +){6}//')" ||
     fail "the cron line failed: $cron_line"
 grep -q ': exit status 0 (every chart published)' /var/lib/ftes-charts/ftes-charts.log ||
