@@ -44,7 +44,7 @@ with zipfile.ZipFile(path) as z:
     richiedi(not re.search(r"```|\*\*|^#", readme, re.M), "Markdown in README-Windows.txt")
     richiedi(max(map(len, readme.split("\r\n"))) <= 80, "README-Windows.txt lines past 80")
     # The administrator's steps are said before the first of them.
-    richiedi(readme.index("administrator") < readme.index("1. INSTALL"),
+    richiedi(readme.index("administrator") < readme.index("1. STATION SET-UP"),
              "README-Windows.txt says late which steps need an administrator")
     for needed in ("install-ftes-charts", "/check", "/uninstall", "ftes-charts.log",
                    "\\\\server\\share", "every 10 minutes, all day", "0x3", "Unblock",
@@ -94,7 +94,12 @@ with zipfile.ZipFile(path) as z:
             mesi = re.findall(rb"^\d\d/\d{4} previous_ftEs_plots\\\d{4}-\d\d\.gif: [^\r\n]*"
                               rb", published\r$", log, re.M)
             richiedi(len(mesi) in (2, 4), log)
-            richiedi(log.count(b"\n") == log.count(b"\r\n") == 2 * 8 + len(mesi), log)
+            # And the year of each month (two years in January's first five days).
+            anni = re.findall(rb"^\d{4} previous_ftEs_plots\\\d{4}\.gif: [^\r\n]*, published\r$",
+                              log, re.M)
+            richiedi(len(anni) in (2, 4), log)
+            richiedi(log.count(b"\n") == log.count(b"\r\n") == 2 * 8 + len(mesi) + len(anni),
+                     log)
             richiedi(log.count(b": started\r\n") == 2, log)
             richiedi(log.count(b"exit status 0 (every chart published), ended ") == 2, log)
             richiedi(os.path.exists(os.path.join(station, "web", "plotftEs.json")),
