@@ -102,7 +102,7 @@ void Archivio::di(Racconto::Peso peso, std::string passo, std::string percorso, 
 platform::Result<> Archivio::apri() {
     // The listing also tells which copies are there, which months have an index, which days a
     // stopped run left half written and which months it left to draw again.
-    std::map<year_month, std::uint32_t> copie, tabelle;
+    GiorniDelMese copie, tabelle;
     std::set<year_month> indici;
     std::vector<year_month_day> giornali, dimentiche;
     const auto spazzata = platform::sweep_temporaries(cartella_, [&](std::string_view nome) {
@@ -110,8 +110,8 @@ platform::Result<> Archivio::apri() {
         const auto n = leggi_nome(nome);
         if (!n) return false;
         using Tipo = NomeArchivio::Tipo;
-        if (n->tipo == Tipo::copia) copie[n->mese] |= bit_giorno(n->giorno);
-        if (n->tipo == Tipo::tabella) tabelle[n->mese] |= bit_giorno(n->giorno);
+        if (n->tipo == Tipo::copia) copie.metti(n->giorno);
+        if (n->tipo == Tipo::tabella) tabelle.metti(n->giorno);
         if (n->tipo == Tipo::indice) indici.insert(n->mese);
         if (n->tipo == Tipo::giornale) giornali.push_back(n->giorno);
         if (n->tipo == Tipo::da_ridisegnare) segnati_.insert(n->mese);
@@ -143,8 +143,7 @@ platform::Result<> Archivio::apri() {
     for (const year_month ym : indici_) {
         const unsigned giorni = static_cast<unsigned>((ym / last).day());
         const std::uint32_t tutti = (std::uint32_t{1} << giorni) - 1;
-        const auto trovato = presenti_->find(ym);
-        if (trovato == presenti_->end() || (trovato->second & tutti) != tutti) (void)indice(ym);
+        if ((presenti_->del_mese(ym) & tutti) != tutti) (void)indice(ym);
     }
     return {};
 }
@@ -159,22 +158,38 @@ void Archivio::turno_ripreso() {
     tabelle_giorno_.reset();
 }
 
+bool GiorniDelMese::ha(year_month_day giorno) const {
+    return (del_mese(mese_di(giorno)) & bit_giorno(giorno)) != 0;
+}
+
+void GiorniDelMese::metti(year_month_day giorno, bool presente) {
+    std::uint32_t& bit = bit_[mese_di(giorno)];
+    bit = presente ? bit | bit_giorno(giorno) : bit & ~bit_giorno(giorno);
+}
+
+std::uint32_t GiorniDelMese::del_mese(year_month mese) const {
+    const auto trovato = bit_.find(mese);
+    return trovato == bit_.end() ? 0 : trovato->second;
+}
+
 bool Archivio::copia_presente(year_month_day giorno) const {
-    if (!presenti_) return false;
-    const auto trovato = presenti_->find(mese_di(giorno));
-    return trovato != presenti_->end() && (trovato->second & bit_giorno(giorno)) != 0;
+    return presenti_ && presenti_->ha(giorno);
 }
 
 bool Archivio::tabella_forse(year_month_day giorno) const {
-    if (!tabelle_giorno_) return true;
-    const auto trovato = tabelle_giorno_->find(mese_di(giorno));
-    return trovato != tabelle_giorno_->end() && (trovato->second & bit_giorno(giorno)) != 0;
+    return !tabelle_giorno_ || tabelle_giorno_->ha(giorno);
 }
 
 void Archivio::tabella_scritta(year_month_day giorno, bool presente) {
-    if (!tabelle_giorno_) return;
-    std::uint32_t& bit = (*tabelle_giorno_)[mese_di(giorno)];
-    bit = presente ? bit | bit_giorno(giorno) : bit & ~bit_giorno(giorno);
+    if (tabelle_giorno_) tabelle_giorno_->metti(giorno, presente);
+}
+
+void Archivio::togli_giornale(year_month_day giorno) {
+    const std::string giornale = cartella_ + nome_file(giorno, FileGiorno::giornale);
+    if (auto tolto = platform::remove_file(giornale); !tolto && !tolto.error().absent()) {
+        di(Racconto::Peso::nota, "archive journal", giornale,
+           "cannot remove: " + tolto.error().text);
+    }
 }
 
 std::vector<VoceArchivio> Archivio::ricostruisci(year_month ym) {
@@ -329,13 +344,7 @@ platform::Result<> Archivio::consegna(year_month mese) {
            scritto.error().text + "; the days' journals are kept for the next run");
         return scritto.error();
     }
-    for (const year_month_day g : giorni) {
-        const std::string giornale = cartella_ + nome_file(g, FileGiorno::giornale);
-        if (auto tolto = platform::remove_file(giornale); !tolto && !tolto.error().absent()) {
-            di(Racconto::Peso::nota, "archive journal", giornale,
-               "cannot remove: " + tolto.error().text);
-        }
-    }
+    for (const year_month_day g : giorni) togli_giornale(g);
     return {};
 }
 

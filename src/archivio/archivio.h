@@ -131,6 +131,19 @@ struct EsitoAnno {
     std::string perche;  // why they are not published
 };
 
+// Days of the archive's months as a listing found them and as the run changed them since: a bit
+// a day (bit 0: the 1st) of each month.
+class GiorniDelMese {
+  public:
+    bool ha(std::chrono::year_month_day giorno) const;
+    void metti(std::chrono::year_month_day giorno, bool presente = true);
+    // The days of a month (none: 0).
+    std::uint32_t del_mese(std::chrono::year_month mese) const;
+
+  private:
+    std::map<std::chrono::year_month, std::uint32_t> bit_;
+};
+
 // What the record asks of the run to draw its derived charts: a month's forecast, and the
 // chart of a month's figures or the map of a year's as a GIF file.
 class Disegnatore {
@@ -227,6 +240,8 @@ class Archivio {
     // since; without a listing, any may be.
     bool tabella_forse(std::chrono::year_month_day giorno) const;
     void tabella_scritta(std::chrono::year_month_day giorno, bool presente);
+    // A day's journal removed once the day is in its index; one that cannot go is told.
+    void togli_giornale(std::chrono::year_month_day giorno);
     // Marks the month, its year and the later years of the record for drawing again before its
     // record first changes in this run.
     platform::Result<> segna(std::chrono::year_month mese);
@@ -269,9 +284,9 @@ class Archivio {
     std::map<std::chrono::year_month, IndiceMese> mesi_;
     // The copies, a bit a day (bit 0: the 1st) of each month, as the listing found them and as
     // this run wrote them since; nothing once the turn was given back.
-    std::optional<std::map<std::chrono::year_month, std::uint32_t>> presenti_;
+    std::optional<GiorniDelMese> presenti_;
     // The day tables, likewise.
-    std::optional<std::map<std::chrono::year_month, std::uint32_t>> tabelle_giorno_;
+    std::optional<GiorniDelMese> tabelle_giorno_;
     std::set<std::chrono::year_month> indici_;        // the months the listing found an index of
     std::set<std::chrono::year_month> illeggibili_;   // indexes found unreadable in this run
     std::set<std::chrono::year_month> segnati_;       // months marked to be drawn again

@@ -119,9 +119,7 @@ CopiaFatta Archivio::scrivi_copia(const GiornoDisegnato& d, bool presente, bool 
         annulla();
         return senza_cartella("archive GIF", salvata.error());
     }
-    if (presenti_)
-        (*presenti_)[d.giorno.year() / d.giorno.month()] |=
-            std::uint32_t{1} << (static_cast<unsigned>(d.giorno.day()) - 1);
+    if (presenti_) presenti_->metti(d.giorno);
     fatta.copia = presente && sostituisci ? Copia::sostituita : Copia::scritta;
     if (salvata->not_flushed) {
         di(Racconto::Peso::nota, "export: archive GIF", copia, salvata->not_flushed->text);
@@ -133,11 +131,8 @@ CopiaFatta Archivio::scrivi_copia(const GiornoDisegnato& d, bool presente, bool 
                                   "; the next run puts it in place from the journal"});
     }
     tabella_scritta(d.giorno, true);
-    if (rinvio_) return fatta;  // the journal goes once the month's index is written
-    if (auto tolto = platform::remove_file(giornale); !tolto) {
-        di(Racconto::Peso::nota, "archive journal", giornale,
-           "cannot remove: " + tolto.error().text);
-    }
+    // Held back, the journal goes once the month's index is written.
+    if (!rinvio_) togli_giornale(d.giorno);
     return fatta;
 }
 
