@@ -250,41 +250,35 @@ int esegui(const std::vector<std::string_view>& argomenti) {
     batch::StatoUscita stato = batch::stato_uscita(esito);
     // Without its configuration a run knows no folder of its own: it writes nothing there, and
     // only its log, the operator's channel, has its report.
-    if (!form->preparazione()) {
-        diagnostica.concludi(stato, esito);
-        if (registro) {
-            registro->scrivi(reports::testo_corsa(FTES_VERSION, ora_inizio, stato,
-                                                  diagnostica.righe(), platform::text_line_end,
-                                                  platform::local_timestamp()));
+    if (form->preparazione()) {
+        if (!opzioni.recupero && !opzioni.dimentica && esito.arresto == batch::Arresto::nessuno) {
+            stato = batch::peggiore(stato,
+                                    aggiorna_pagina(opzioni, *form, oggi, precedente, diagnostica));
         }
-        return batch::codice(stato);
-    }
-    if (!opzioni.recupero && !opzioni.dimentica && esito.arresto == batch::Arresto::nessuno) {
-        stato =
-            batch::peggiore(stato, aggiorna_pagina(opzioni, *form, oggi, precedente, diagnostica));
-    }
-    if (opzioni.dimentica && esito.arresto == batch::Arresto::nessuno) {
-        platform::write_stdout("ftes-charts: " + std::to_string(form->dimenticati()) +
-                               (form->dimenticati() == 1 ? " day" : " days") + " before " +
-                               platform::iso_date(*opzioni.dimentica) +
-                               " removed from the archive\n");
-    }
+        if (opzioni.dimentica && esito.arresto == batch::Arresto::nessuno) {
+            platform::write_stdout("ftes-charts: " + std::to_string(form->dimenticati()) +
+                                   (form->dimenticati() == 1 ? " day" : " days") + " before " +
+                                   platform::iso_date(*opzioni.dimentica) +
+                                   " removed from the archive\n");
+        }
 
-    // What the run leaves for a monitoring system; a file that cannot be written is told, and
-    // changes neither the charts nor the exit status: a stale file is itself what an alert sees.
-    if (opzioni.metriche) {
-        using namespace std::chrono;
-        reports::MetricheCorsa corsa;
-        corsa.stazione = form->preparazione()->stazione;
-        corsa.fine = duration<double>(system_clock::now().time_since_epoch()).count();
-        corsa.durata = duration<double>(steady_clock::now() - inizio).count();
-        corsa.stato = stato;
-        const auto scritte = reports::scrivi_metriche(*opzioni.metriche, corsa, esito);
-        if (!scritte) {
-            diagnostica.racconta("metrics", *opzioni.metriche,
-                                 "cannot write: " + scritte.error().text);
-        } else {
-            for (const auto& n : *scritte) diagnostica.racconta("metrics", n.path, n.text);
+        // What the run leaves for a monitoring system; a file that cannot be written is told, and
+        // changes neither the charts nor the exit status: a stale file is itself what an alert
+        // sees.
+        if (opzioni.metriche) {
+            using namespace std::chrono;
+            reports::MetricheCorsa corsa;
+            corsa.stazione = form->preparazione()->stazione;
+            corsa.fine = duration<double>(system_clock::now().time_since_epoch()).count();
+            corsa.durata = duration<double>(steady_clock::now() - inizio).count();
+            corsa.stato = stato;
+            const auto scritte = reports::scrivi_metriche(*opzioni.metriche, corsa, esito);
+            if (!scritte) {
+                diagnostica.racconta("metrics", *opzioni.metriche,
+                                     "cannot write: " + scritte.error().text);
+            } else {
+                for (const auto& n : *scritte) diagnostica.racconta("metrics", n.path, n.text);
+            }
         }
     }
     diagnostica.concludi(stato, esito);

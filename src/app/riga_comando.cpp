@@ -275,12 +275,16 @@ std::optional<std::string> errore_dimentica(std::chrono::year_month_day prima,
 }
 
 std::optional<std::string> registro_nominato(std::span<const std::string_view> argomenti) {
+    // Either form the parser takes: "--log FILE" and "--log=FILE".
     std::optional<std::string> registro;
-    for (std::size_t i = 0; i + 1 < argomenti.size(); ++i) {
-        if (argomenti[i] == "--log" && !argomenti[i + 1].empty() &&
-            !argomenti[i + 1].starts_with("--")) {
-            registro = std::string(argomenti[i + 1]);
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        std::string_view valore;
+        if (argomenti[i].starts_with("--log=")) {
+            valore = argomenti[i].substr(6);
+        } else if (argomenti[i] == "--log" && i + 1 < argomenti.size()) {
+            valore = argomenti[i + 1];
         }
+        if (!valore.empty() && !valore.starts_with("--")) registro = std::string(valore);
     }
     return registro;
 }

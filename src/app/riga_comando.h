@@ -60,7 +60,7 @@ std::optional<std::string> errore_dimentica(std::chrono::year_month_day prima,
 std::string testo_uso();
 // The line that follows a usage error: how to see the usage.
 std::string come_avere_aiuto();
-// The log a command line names (the word after its last --log, unless that is another option),
+// The log a command line names (the value of its last --log, unless that is another option),
 // even in a command line that cannot be read otherwise: where its usage error is reported.
 std::optional<std::string> registro_nominato(std::span<const std::string_view> argomenti);
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ftes::app {
@@ -89,6 +92,21 @@ TEST(CommandLine, ABackfillPastTodayIsToldWithBothDays) {
     EXPECT_EQ(errore_recupero_futuro({2026y / 1 / 1, 2036y / 1 / 1}, 2026y / 12 / 10),
               "--backfill reaches 2036-01-01, after today (2026-12-10): the archive holds only "
               "days that have been");
+}
+
+TEST(CommandLine, TheLogAUsageErrorIsReportedToInEitherForm) {
+    const std::pair<std::vector<std::string_view>, std::optional<std::string>> casi[] = {
+        {{"--bogus", "--log", "a.log"}, "a.log"},
+        {{"--log=a.log", "--date", "2025-02-30"}, "a.log"},
+        {{"--log", "a.log", "--log=b.log"}, "b.log"},  // given twice, which is told to the last
+        {{"--log", "--verbose"}, std::nullopt},
+        {{"--log="}, std::nullopt},
+        {{"--log"}, std::nullopt},
+        {{"--verbose"}, std::nullopt},
+    };
+    for (const auto& [argomenti, atteso] : casi) {
+        EXPECT_EQ(registro_nominato(argomenti), atteso) << argomenti.front();
+    }
 }
 
 }  // namespace
