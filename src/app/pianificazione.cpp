@@ -198,12 +198,12 @@ void avvii_systemd(std::string_view testo, std::vector<AvvioPianificato>& avvii)
             continue;
         }
         logica += r;
+        // "Key=value", blanks allowed around the "=" as systemd allows them.
         const std::size_t uguale = logica.find('=');
+        std::string_view nome = std::string_view(logica).substr(0, uguale);
+        while (!nome.empty() && vuoto(nome.back())) nome.remove_suffix(1);
         const auto chiave = [&](std::string_view k) {
-            return uguale != std::string::npos &&
-                   std::string_view(logica).substr(0, uguale).find_first_not_of(" \t") !=
-                       std::string_view::npos &&
-                   std::string_view(logica).substr(0, uguale) == k;
+            return uguale != std::string::npos && nome == k;
         };
         if (chiave("Environment")) {
             for (const std::string& a :
@@ -328,7 +328,7 @@ std::vector<RiscontroPianificazione> esamina_pianificazione(const std::string& r
         const auto avvii = avvii_pianificati(platform::as_text(*letto), f.genere);
         if (avvii.empty()) continue;
         const std::string nome = f.percorso.substr(f.percorso.rfind('/') + 1);
-        const bool in_cron_d = f.percorso.find("/etc/cron.d/") != std::string::npos;
+        const bool in_cron_d = f.percorso.starts_with(radice + "etc/cron.d/");
         if (in_cron_d && !letto_da_cron(nome)) {
             detti.push_back({true,
                              f.percorso +

@@ -185,16 +185,19 @@ const std::string& NomiSondaggio::nome(OraMinuto quando) {
 
 namespace {
 
+// The character as it is matched: an ASCII letter as its capital where case does not count.
+char come_confrontato(char c, bool senza_maiuscole) {
+    return senza_maiuscole && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Whether the text begins with the part, letter for letter or whatever the case of ASCII letters.
 bool comincia(std::string_view testo, std::string_view parte, bool senza_maiuscole) {
     if (testo.size() < parte.size()) return false;
     for (std::size_t i = 0; i < parte.size(); ++i) {
-        char a = testo[i], b = parte[i];
-        if (senza_maiuscole) {
-            if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-            if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+        if (come_confrontato(testo[i], senza_maiuscole) !=
+            come_confrontato(parte[i], senza_maiuscole)) {
+            return false;
         }
-        if (a != b) return false;
     }
     return true;
 }
@@ -240,8 +243,7 @@ void ElencoSondaggi::aggiungi(std::string_view nome) {
     if (!anno || !giorno_anno || nome.empty()) return;
     int ora = -1;
     if (lettere) {
-        char c = nome.front();
-        if (senza_maiuscole_ && c >= 'a' && c <= 'x') c = static_cast<char>(c - 'a' + 'A');
+        const char c = come_confrontato(nome.front(), senza_maiuscole_);
         if (c >= 'A' && c <= 'X') ora = c - 'A';
         nome.remove_prefix(1);
     } else if (const auto o = cifre(nome, 2); o && *o <= 23) {

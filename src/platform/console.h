@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The process's standard output and error, and text in the system's own code page.
+// The process: its standard output and error, its arguments, the memory it keeps, and text in
+// the system's own code page.
 #pragma once
 
 #include <string>

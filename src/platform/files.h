@@ -46,8 +46,6 @@ Result<Kind> kind_at(const std::string& path);
 // What a path leads to, links followed: how the operator's configured folders are taken.
 Result<Kind> kind_of_target(const std::string& path);
 
-// The plain, non-hidden regular files of a folder, in the order in which the file system
-// delivers them, read one at a time as they are asked for.
 // Whether the file system finds a name whatever the case of its letters, as Windows does.
 #ifdef _WIN32
 inline constexpr bool names_ignore_case = true;
@@ -55,6 +53,8 @@ inline constexpr bool names_ignore_case = true;
 inline constexpr bool names_ignore_case = false;
 #endif
 
+// The entries of a folder, in the order in which the file system delivers them, read one at a
+// time as they are asked for.
 class FolderListing {
   public:
     static Result<FolderListing> open(const std::string& folder);
@@ -62,8 +62,8 @@ class FolderListing {
     FolderListing& operator=(FolderListing&&) noexcept;
     ~FolderListing();
 
-    // The next file's name; nothing at the end of the listing; an Error when reading the
-    // listing failed part-way.
+    // The next plain, non-hidden regular file's name; nothing at the end of the listing; an
+    // Error when reading the listing failed part-way.
     Result<std::optional<std::string>> next_regular_file();
     // The next entry's name, of whatever kind (hidden names, which begin with a dot, passed
     // over), valid until the next call: a listing of a million names costs no copy of each.
