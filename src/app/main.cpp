@@ -238,7 +238,7 @@ int esegui(const std::vector<std::string_view>& argomenti) {
     // reports are written while no other run of the station can write.
     form.emplace(oggi, osservatore,
                  batch::Form1::Opzioni{std::chrono::seconds(opzioni.attesa_secondi),
-                                       opzioni.sostituisci, opzioni.stazione});
+                                       opzioni.sostituisci, opzioni.stazione, opzioni.manifesto});
     if (opzioni.recupero) {
         form->recupera_archivio(opzioni.recupero->primo, opzioni.recupero->ultimo);
     } else if (opzioni.dimentica) {

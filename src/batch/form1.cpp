@@ -159,8 +159,14 @@ void Form1::conta(EsitoFigura figura) {
     esito_.conservate += figura.esportazione.copia == Copia::conservata;
     esito_.non_sincronizzate += figura.esportazione.non_sincronizzata.has_value();
     osservatore_.figura(figura, esito_.solo_archivio);
-    // A backfill of years keeps no chart: the reports need only its counts.
-    if (!esito_.solo_archivio) esito_.figure.push_back(std::move(figura));
+    // A backfill of years keeps no chart: the reports need only its counts. Nor does a daily
+    // run keep six days of soundings and tables that no manifest will show.
+    if (esito_.solo_archivio) return;
+    if (!opzioni_.manifesto) {
+        std::vector<curves::Sondaggio>().swap(figura.sondaggi);
+        std::string().swap(figura.tabella);
+    }
+    esito_.figure.push_back(std::move(figura));
 }
 
 bool Form1::prepara_corsa() {

@@ -35,6 +35,9 @@ class Form1 {
         bool sostituisci = false;
         // The station's label given by the operator (--station).
         std::optional<std::string> stazione;
+        // The manifest is written after the run: each chart keeps its soundings and its table
+        // for it. Without it a chart's outcome keeps only its counts.
+        bool manifesto = false;
     };
 
     // oggi: the last of the six charted days (the machine's local date in a normal run); the run

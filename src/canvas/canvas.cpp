@@ -162,6 +162,19 @@ void Canvas::draw_line(float x1, float y1, float x2, float y2, Rgb colour) {
     }
 }
 
+void Canvas::fill_rect(float x1, float y1, float x2, float y2, Rgb colour) {
+    const PixelPoint a = to_pixel(x1, y1), b = to_pixel(x2, y2);
+    if (!usable(a) || !usable(b)) return;
+    const long c0 = std::max(std::min(whole(a.col), whole(b.col)), 0L);
+    const long c1 = std::min(std::max(whole(a.col), whole(b.col)), width_ - 1L);
+    const long r0 = std::max(std::min(whole(a.row), whole(b.row)), 0L);
+    const long r1 = std::min(std::max(whole(a.row), whole(b.row)), height_ - 1L);
+    if (c0 > c1 || r0 > r1) return;
+    const std::uint8_t ink = index_of(colour);
+    for (long r = r0; r <= r1; ++r)
+        std::fill_n(pixels_.begin() + r * width_ + c0, c1 - c0 + 1, ink);
+}
+
 void Canvas::draw_circle(float x, float y, float radius, Rgb outline,
                          std::optional<Rgb> fill_colour) {
     const PixelPoint centre = to_pixel(x, y);

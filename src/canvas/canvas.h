@@ -48,6 +48,9 @@ class Canvas {
     PixelPoint to_pixel(float x, float y) const;
 
     void draw_line(float x1, float y1, float x2, float y2, Rgb colour);
+    // Every pixel from the one (x1, y1) falls on to the one (x2, y2) falls on, both included: a
+    // map's cell or a scale's swatch in one step rather than a line per pixel.
+    void fill_rect(float x1, float y1, float x2, float y2, Rgb colour);
     // A circle that stays round on the raster (the radius is measured along x), its outline 1
     // pixel wide and its inside in the fill colour when one is given.
     void draw_circle(float x, float y, float radius, Rgb outline, std::optional<Rgb> fill = {});

@@ -30,11 +30,8 @@ constexpr const char* nomi_mesi[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 void riempi(canvas::Canvas& area, float x1, float y1, float x2, float y2, canvas::Rgb colore) {
-    // A vertical line at each unit across: a unit is a pixel.
-    for (int k = 0; x1 + static_cast<float>(k) <= x2; ++k) {
-        const float x = x1 + static_cast<float>(k);
-        area.draw_line(x, y1, x, y2, colore);
-    }
+    // A unit across is a pixel: the columns from x1 to x2, both drawn.
+    area.fill_rect(x1, y1, x2, y2, colore);
 }
 
 void cornice(canvas::Canvas& area, float x1, float y1, float x2, float y2) {

@@ -2,15 +2,16 @@
 #include "platform/json.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "platform/utf8.h"
 
 namespace ftes::platform::json {
 
-std::string quoted(std::string_view text) {
-    std::string s;
-    s.reserve(text.size() + 2);
+namespace {
+
+// quoted(), written at the end of s: a table in a journal is escaped into the journal's own text.
+void append_quoted(std::string& s, std::string_view text) {
+    s.reserve(s.size() + text.size() + 2);
     s += '"';
     const auto plain = [](char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -30,10 +31,11 @@ std::string quoted(std::string_view text) {
         if (c == '"' || c == '\\') {
             (s += '\\') += c;
         } else if (u < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", u);
-            s += code;
-        } else if (u >= 0x80) {
+            // A control character as \u00XX, a table's line ends among them.
+            constexpr char hex[] = "0123456789abcdef";
+            const char code[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+            s.append(code, sizeof code);
+        } else {
             // A character of several bytes as it is; a byte that begins none, as U+FFFD.
             const auto letter = decode_utf8(text.substr(i));
             if (!letter) {
@@ -44,12 +46,18 @@ std::string quoted(std::string_view text) {
             s.append(text.substr(i, letter->length));
             i += letter->length;
             continue;
-        } else {
-            s += c;
         }
         ++i;
     }
-    return s + '"';
+    s += '"';
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    std::string s;
+    append_quoted(s, text);
+    return s;
 }
 
 void Writer::before_item() {
@@ -89,7 +97,7 @@ Writer& Writer::close(char bracket) {
 
 Writer& Writer::key(std::string_view name) {
     before_item();
-    text_ += quoted(name);
+    append_quoted(text_, name);
     text_ += ": ";
     after_key_ = true;
     return *this;
@@ -97,7 +105,7 @@ Writer& Writer::key(std::string_view name) {
 
 Writer& Writer::string(std::string_view text) {
     before_item();
-    text_ += quoted(text);
+    append_quoted(text_, text);
     return *this;
 }
 
