@@ -78,6 +78,27 @@ TEST(Canvas, LinesAreClippedAtTheEdgesWhateverTheirCoordinates) {
     EXPECT_EQ(conta(q, chart::colori::testo), 0);
 }
 
+TEST(Canvas, ARectangleIsTheColumnsOfItsCornersFilledAndClippedLikeLines) {
+    // A unit across is a pixel on this canvas: a rectangle a whole number of units wide, as the
+    // year's cells and swatches are, is the vertical lines of its columns.
+    const Rgb rosso = chart::colori::osservato;
+    const float casi[][4] = {{10, 20, 14, 60},     {14, 60, 10, 20},       {-50, -80, 3, 7},
+                             {230, 180, 400, 300}, {100.2f, 5, 104.2f, 5}, {0, 0, 240, 190}};
+    for (const auto& c : casi) {
+        Canvas a = area_del_grafico(), b = area_del_grafico();
+        a.fill_rect(c[0], c[1], c[2], c[3], rosso);
+        const float x1 = std::min(c[0], c[2]), x2 = std::max(c[0], c[2]);
+        for (float x = x1; x <= x2; x += 1) b.draw_line(x, c[1], x, c[3], rosso);
+        const auto p = fotografa(a), q = fotografa(b);
+        EXPECT_GT(conta(p, rosso), 0) << c[0] << "," << c[1];
+        EXPECT_EQ(p.pixel, q.pixel) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
+    }
+    Canvas n = area_del_grafico();
+    n.fill_rect(std::numeric_limits<float>::quiet_NaN(), 0, 10, 10, rosso);
+    n.fill_rect(0, 0, std::numeric_limits<float>::infinity(), 10, rosso);
+    EXPECT_EQ(conta(fotografa(n), rosso), 0);
+}
+
 TEST(Canvas, SolidCircleIsARoundFilledDotAndOutlineOnlyOtherwise) {
     Canvas a = area_del_grafico();
     const Rgb rosso = chart::colori::osservato, blu{0, 0, 255};
