@@ -14,6 +14,29 @@
 
 namespace ftes::batch {
 
+namespace {
+
+// The window's raster lent to a month's or a year's picture, sized and scaled as for the day
+// charts: a palette of its own, so that the colours of the day charts keep their order in the
+// window's (and their GIFs their bytes), and given back cleared with that palette. One raster
+// for every picture of a run, rather than a second one drawn into fresh pages.
+class TelaPrestata {
+  public:
+    explicit TelaPrestata(canvas::Canvas& area) : area_(area), tavolozza_(area.take_palette()) {
+        chart::imposta_dimensioni_e_scala(area_);
+    }
+    ~TelaPrestata() { area_.give_back_palette(std::move(tavolozza_)); }
+    TelaPrestata(const TelaPrestata&) = delete;
+    TelaPrestata& operator=(const TelaPrestata&) = delete;
+    canvas::Canvas& operator*() { return area_; }
+
+  private:
+    canvas::Canvas& area_;
+    std::vector<canvas::Rgb> tavolozza_;
+};
+
+}  // namespace
+
 class Form1::PittoreMese : public archivio::Disegnatore {
   public:
     explicit PittoreMese(Form1& form) : form_(form) {}
@@ -60,10 +83,8 @@ class Form1::PittoreMese : public archivio::Disegnatore {
     std::optional<archivio::Guasto> grafico(const curves::StatisticheMese& statistiche,
                                             std::chrono::year_month mese,
                                             std::vector<unsigned char>& gif) override {
-        // A canvas of its own, sized and scaled as the day charts' is: the colours it draws with
-        // never change the order of a day chart's palette, and so its bytes.
-        canvas::Canvas tela;
-        chart::imposta_dimensioni_e_scala(tela);
+        TelaPrestata prestata(form_.area);
+        canvas::Canvas& tela = *prestata;
         // Drawn as a day's chart is, the frame over the occurrence bars: the month's marks over
         // the forecast, the caption above.
         curves::disegna_occorrenza(tela, statistiche);
@@ -81,10 +102,9 @@ class Form1::PittoreMese : public archivio::Disegnatore {
 
     std::optional<archivio::Guasto> mappa(const curves::Anno& anno,
                                           std::vector<unsigned char>& gif) override {
-        canvas::Canvas tela;
-        chart::imposta_dimensioni_e_scala(tela);
-        curves::disegna_anno(tela, anno, form_.preparazione_->stazione);
-        return esporta(tela, gif);
+        TelaPrestata tela(form_.area);
+        curves::disegna_anno(*tela, anno, form_.preparazione_->stazione);
+        return esporta(*tela, gif);
     }
 
     // The picture through the image component, as a day's chart goes: a BMP of its own,

@@ -288,6 +288,19 @@ void Canvas::clear() {
     std::fill(pixels_.begin(), pixels_.end(), index_of(background));
 }
 
+std::vector<Rgb> Canvas::take_palette() {
+    std::vector<Rgb> taken{background};
+    palette_.swap(taken);
+    return taken;
+}
+
+void Canvas::give_back_palette(std::vector<Rgb> palette) {
+    clear();
+    palette_ = std::move(palette);
+    // Index 0 is the background, as a cleared raster holds it.
+    if (palette_.empty()) palette_.push_back(background);
+}
+
 platform::Result<> Canvas::capture_bmp(const std::string& path) const {
     return platform::create_new_file(path, codifica_bmp(pixels_.data(), width_, height_, palette_));
 }

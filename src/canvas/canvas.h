@@ -61,6 +61,11 @@ class Canvas {
     // How many pixels wide the text prints.
     static int text_width(std::string_view text);
     void clear();
+    // The colours drawn so far, in their order, taken from the canvas, which is left with the
+    // background alone: another picture drawn in the same raster has colours of its own. And a
+    // palette taken so given back, over a cleared raster.
+    std::vector<Rgb> take_palette();
+    void give_back_palette(std::vector<Rgb> palette);
     // Writes the drawing area as an 8-bit paletted BMP file created at the path, which must not
     // exist yet (nothing that stands there is written through).
     platform::Result<> capture_bmp(const std::string& path) const;

@@ -182,6 +182,36 @@ TEST(Canvas, CaptureWritesTheDrawingAreaAsBmp) {
     EXPECT_FALSE(a.capture_bmp((dir.percorso() / "missing" / "g.bmp").string()));
 }
 
+TEST(Canvas, ARasterLentWithItsPaletteTakenComesBackClearedWithTheSameColourOrder) {
+    // A day chart, a month's picture in the same raster, then another day chart: its BMP is
+    // byte for byte that of a canvas that drew nothing in between.
+    test::CartellaTemporanea dir;
+    const auto giorno = [](Canvas& a) {
+        a.draw_line(0, 0, 240, 190, chart::colori::cornice);
+        a.draw_circle(100, 100, 5, chart::colori::osservato, chart::colori::osservato);
+    };
+    Canvas prestata = area_del_grafico(), sola = area_del_grafico();
+    for (Canvas* a : {&prestata, &sola}) {
+        giorno(*a);
+        a->clear();
+    }
+    std::vector<Rgb> tavolozza = prestata.take_palette();
+    prestata.draw_line(0, 100, 240, 100, chart::colori::previsione);
+    prestata.draw_line(0, 50, 240, 50, chart::colori::osservato);
+    prestata.give_back_palette(std::move(tavolozza));
+    EXPECT_EQ(conta(fotografa(prestata), chart::colori::previsione), 0);
+    for (Canvas* a : {&prestata, &sola}) {
+        a->draw_circle(50, 50, 5, chart::colori::osservato, chart::colori::osservato);
+        giorno(*a);
+    }
+    const auto bmp = [&](const Canvas& a, const char* nome) {
+        const auto percorso = dir.percorso() / nome;
+        EXPECT_TRUE(a.capture_bmp(percorso.string()));
+        return test::leggi_file(percorso);
+    };
+    EXPECT_EQ(bmp(prestata, "prestata.bmp"), bmp(sola, "sola.bmp"));
+}
+
 }  // namespace
 }  // namespace ftes::canvas
 
