@@ -107,6 +107,7 @@ platform::Result<TabellaMese> leggi_tabella_mese(std::string_view csv, bool con_
             {}, "not a month's table: " + std::to_string(righe.size() - 1) + " rows, not 24"};
     }
     TabellaMese t;
+    if (con_righe) t.righe.reserve(24);
     for (std::size_t h = 0; h < 24; ++h) {
         const auto c = campi(righe[h + 1]);
         const std::string dove = "line " + std::to_string(h + 2) + ": ";
@@ -126,7 +127,7 @@ platform::Result<TabellaMese> leggi_tabella_mese(std::string_view csv, bool con_
         }
         o.valori = *valori;
         o.assenze = *assenze;
-        if (con_righe) o.riga = righe[h + 1];
+        if (con_righe) t.righe.emplace_back(righe[h + 1]);
     }
     return t;
 }
@@ -204,7 +205,8 @@ std::string tabella_anno_csv(const Anno& anno) {
         for (std::size_t h = 0; h < 24; ++h) {
             testo += std::to_string(m + 1);
             if (mese.tabella) {
-                (testo += ',') += mese.tabella->ore[h].riga;
+                const std::vector<std::string>& righe = mese.tabella->righe;
+                (testo += ',') += h < righe.size() ? righe[h] : std::string();
             } else {
                 (testo += ',') += std::to_string(h);
                 testo.append(campi_mese - 1, ',');

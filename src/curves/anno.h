@@ -25,8 +25,7 @@ namespace ftes::curves {
 // A month's table read back: each hour's fields as written, and the figures the year uses, in
 // hundredths of a MHz (medians, forecast) and thousandths (occurrence).
 struct OraTabella {
-    std::string riga;            // hour_ut to forecast, as the month's table has them (when kept)
-    std::optional<int> mediana;  // median_mhz
+    std::optional<int> mediana;     // median_mhz
     std::optional<int> previsione;  // forecast_mhz
     std::optional<int> occorrenza;  // occurrence
     int valori = 0;
@@ -34,6 +33,9 @@ struct OraTabella {
 };
 struct TabellaMese {
     std::array<OraTabella, 24> ore;
+    // Each hour's fields hour_ut to forecast, as the month's table has them, when kept: a decade's
+    // months are read for their figures alone, a tenth of the memory.
+    std::vector<std::string> righe;
 };
 // A month's table as tabella_mese_csv writes it; an Error says why the text is none (a table of
 // 1.5, of the definitions before, is none). con_righe: each row's text kept, for the year's

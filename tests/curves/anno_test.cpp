@@ -55,9 +55,10 @@ TEST(MonthTableRead, AsTheMonthWritesIt) {
     EXPECT_EQ(t.ore[0].valori, 10);
     EXPECT_FALSE(t.ore[3].mediana);
     EXPECT_FALSE(t.ore[3].occorrenza);
-    EXPECT_TRUE(t.ore[5].riga.starts_with("5,")) << t.ore[5].riga;
-    EXPECT_TRUE(t.ore[5].riga.ends_with(",f.txt")) << t.ore[5].riga;
-    EXPECT_EQ(std::count(t.ore[5].riga.begin(), t.ore[5].riga.end(), ','), 20);
+    ASSERT_EQ(t.righe.size(), 24u);
+    EXPECT_TRUE(t.righe[5].starts_with("5,")) << t.righe[5];
+    EXPECT_TRUE(t.righe[5].ends_with(",f.txt")) << t.righe[5];
+    EXPECT_EQ(std::count(t.righe[5].begin(), t.righe[5].end(), ','), 20);
     // Not a month's table of these definitions: 1.5's, a row short, a figure that is none.
     const std::string buona = tabella_mese_csv(calcola_mese(RaccoltaMese{}, {}));
     const std::size_t ora_7 = buona.find("\n7,0,") + 1;
