@@ -296,9 +296,9 @@ std::vector<Rgb> Canvas::take_palette() {
 
 void Canvas::give_back_palette(std::vector<Rgb> palette) {
     clear();
-    palette_ = std::move(palette);
-    // Index 0 is the background, as a cleared raster holds it.
-    if (palette_.empty()) palette_.push_back(background);
+    // Index 0 is the background, as a cleared raster holds it: a list that does not begin with
+    // it was never a canvas's palette, and the canvas keeps its own.
+    if (!palette.empty() && palette.front() == background) palette_ = std::move(palette);
 }
 
 platform::Result<> Canvas::capture_bmp(const std::string& path) const {
