@@ -102,9 +102,10 @@ class Form1::PittoreMese : public archivio::Disegnatore {
 
     std::optional<archivio::Guasto> mappa(const curves::Anno& anno,
                                           std::vector<unsigned char>& gif) override {
-        TelaPrestata tela(form_.area);
-        curves::disegna_anno(*tela, anno, form_.preparazione_->stazione);
-        return esporta(*tela, gif);
+        TelaPrestata prestata(form_.area);
+        canvas::Canvas& tela = *prestata;
+        curves::disegna_anno(tela, anno, form_.preparazione_->stazione);
+        return esporta(tela, gif);
     }
 
     // The picture through the image component, as a day's chart goes: a BMP of its own,
