@@ -269,7 +269,7 @@ TEST_F(Turni, TwoBackfillsAndADailyRunAtOnceEachPublishTheirOwnCharts) {
     EXPECT_EQ(primo.stato, 0) << primo.err;
     EXPECT_EQ(secondo.stato, 0) << secondo.err;
     EXPECT_TRUE(durante) << "the backfills ended before the daily run: make them longer";
-    EXPECT_LT(durata, std::chrono::seconds(10));
+    EXPECT_LT(durata, std::chrono::seconds(10 * test::margine_wine));
     const auto fatti = grafici(dir.percorso());
     EXPECT_EQ(fatti.size(), attesi.size());
     int diversi = 0;

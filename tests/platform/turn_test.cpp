@@ -20,6 +20,7 @@
 #endif
 
 #include "support/cartella_temporanea.h"
+#include "support/processo.h"
 
 namespace ftes::platform {
 namespace {
@@ -84,7 +85,7 @@ TEST(Turn, ARunThatWaitsGetsInBetweenTheDaysOfABackfillAtOnceAndOneThatWouldNotN
     std::thread giornaliera([&] {
         Turn turno = Turn::open({base});
         const auto inizio = std::chrono::steady_clock::now();
-        entrato = preso(turno, 10s);
+        entrato = preso(turno, 10s * test::margine_wine);
         attesa_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - inizio)
                         .count();
@@ -92,13 +93,13 @@ TEST(Turn, ARunThatWaitsGetsInBetweenTheDaysOfABackfillAtOnceAndOneThatWouldNotN
     });
     // The backfill gives its turn back after a day when a run waits, and asks again at once, as
     // it does.
-    const auto fine = std::chrono::steady_clock::now() + 5s;
+    const auto fine = std::chrono::steady_clock::now() + 5s * test::margine_wine;
     int giorni = 0;
     while (!entrato && std::chrono::steady_clock::now() < fine) {
         std::this_thread::sleep_for(30ms);  // one day's chart
         if (recupero.awaited()) {
             recupero.release();
-            ASSERT_TRUE(preso(recupero, 10s));
+            ASSERT_TRUE(preso(recupero, 10s * test::margine_wine));
         }
         ++giorni;
     }
