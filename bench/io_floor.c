@@ -10,11 +10,12 @@
  * (the archive's listing also tells which month tables there are).
  * A daily run, for each of its six days: the forecast file, the 1440 sounding names of a kind-2
  * station tried and the found ones read once, the BMP created under a name of the run's own,
- * written, read back and removed, the current GIF written under its temporary name with a lock
- * and renamed over the target, the archive copy looked at, the month's index read (once a
- * month), the month and its year marked to be drawn again, the day's journal written, the index
+ * written and read back, the current GIF written under its temporary name with a lock and
+ * renamed over the target, the archive copy looked at, the month's index read (once a month),
+ * the month and its year marked to be drawn again, the day's journal written, the index
  * written, the table of the day's values written under its temporary name, the archive GIF
- * written like the current one, the table renamed into place and the journal removed.
+ * written like the current one, the table renamed into place, the journal removed, and then
+ * the BMP, once the chart it served is published.
  * A backfill writes in the base folder alone: the data folder listed once, the names of the
  * range's soundings kept a bit a minute, and only those read; each day as above without the
  * current GIF, and its index entry held back: the month's index written once when the backfill
@@ -39,13 +40,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+/* The sizes of the files a run writes for the bench station (a sounding every 5 minutes): the
+ * day's GIF and table, its journal (the table and the copy's figures), the month's index (a
+ * head and an entry a day), the month's and the year's chart and table. */
 enum {
     bmp_size = 54 + 4 * 7 + 288 * 231,
-    gif_size = 3000,
-    index_size = 800,
-    csv_size = 9000,
-    month_csv_size = 1600,
-    year_csv_size = 12 * 24 * 160,
+    gif_size = 2900,
+    csv_size = 11500,
+    journal_size = csv_size + 1900,
+    index_head_size = 500,
+    index_day_size = 185,
+    month_gif_size = 4400,
+    month_csv_size = 2700,
+    year_gif_size = 2700,
+    year_csv_size = 33600,
     max_days = 3660,
     first_year = 1900,
     years = 300
@@ -127,12 +135,22 @@ static void read_bmp(const char* path) {
     close(fd);
 }
 
-/* A picture drawn through its BMP: created, written, read back and removed. */
-static void through_bmp(const char* bmp_name) {
+/* A picture handed over through its BMP: created, written and read back. */
+static void bmp_handed(const char* bmp_name) {
     snprintf(name, sizeof name, "%s%s.%s.bmp", base, bmp_name, mark);
     write_fresh_bmp(name);
     read_bmp(name);
+}
+
+static void bmp_removed(const char* bmp_name) {
+    snprintf(name, sizeof name, "%s%s.%s.bmp", base, bmp_name, mark);
     unlink(name);
+}
+
+/* A month's or a year's picture, its BMP removed before its files are written. */
+static void through_bmp(const char* bmp_name) {
+    bmp_handed(bmp_name);
+    bmp_removed(bmp_name);
 }
 
 /* A file written whole under its temporary name, locked; renamed later by put_in_place. */
@@ -165,8 +183,8 @@ static void publish(const char* folder, const char* file, int size, int flushed)
     if (fd >= 0) put_in_place(folder, file, fd, flushed);
 }
 
-/* The month's index as a run writes it, of the size of one: an index that tells of no copy
- * (the batch timed in turn in the same folder must find a valid one). */
+/* The month's index as a run writes it, of the size of one that lists the month's day copies
+ * the archive holds: an index that tells of no copy, padded with blanks. */
 static void publish_index(int year, int month, int flushed) {
     char file[64], temp[8448];
     snprintf(file, sizeof file, "%04d-%02d.json", year, month);
@@ -174,13 +192,17 @@ static void publish_index(int year, int month, int flushed) {
     const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return;
     flock(fd, LOCK_EX | LOCK_NB);
-    char text[index_size];
-    memset(text, ' ', sizeof text);
+    static char text[index_head_size + 31 * index_day_size];
+    const int days = year >= first_year && year < first_year + years
+                         ? __builtin_popcount(day_tables[year - first_year][month])
+                         : 0;
+    const size_t size = (size_t)(index_head_size + days * index_day_size);
+    memset(text, ' ', size);
     const int n =
         snprintf(text, sizeof text, "{\"month\": \"%04d-%02d\", \"days\": []}", year, month);
     text[n] = ' ';
-    text[sizeof text - 1] = '\n';
-    if (write(fd, text, sizeof text) != (ssize_t)sizeof text) perror("write");
+    text[size - 1] = '\n';
+    if (write(fd, text, size) != (ssize_t)size) perror("write");
     if (flushed) fdatasync(fd);
     put_in_place(archive, file, fd, flushed);
 }
@@ -284,7 +306,7 @@ static void archive_day(int y, int doy, int held) {
     snprintf(name, sizeof name, "%s%s", archive, gif);
     struct stat st;
     lstat(name, &st);
-    publish(archive, journal, csv_size + 600, 0);
+    publish(archive, journal, journal_size, 0);
     if (!held) publish_index(y, month_of(y, doy), flush);
     const int table = write_temporary(archive, csv, csv_size, 0);
     publish(archive, gif, gif_size, flush);
@@ -339,7 +361,7 @@ static void month_step(int y, int m) {
     through_bmp("grafico_mese");
     char file[64];
     snprintf(file, sizeof file, "%04d-%02d.gif", y, m);
-    publish(archive, file, gif_size, flush);
+    publish(archive, file, month_gif_size, flush);
     snprintf(file, sizeof file, "%04d-%02d.csv", y, m);
     publish(archive, file, month_csv_size, flush);
     month_tables[y - first_year] |= (unsigned short)(1u << m);
@@ -357,7 +379,7 @@ static void year_step(int y) {
     through_bmp("grafico_mese");
     char file[64];
     snprintf(file, sizeof file, "%04d.gif", y);
-    publish(archive, file, gif_size, flush);
+    publish(archive, file, year_gif_size, flush);
     snprintf(file, sizeof file, "%04d.csv", y);
     publish(archive, file, year_csv_size, flush);
     snprintf(file, sizeof file, "%04d", y);
@@ -398,7 +420,7 @@ static long daily(int y, int m, int d) {
         found += soundings(yy, dd, NULL);
         char bmp[16];
         snprintf(bmp, sizeof bmp, "grafico%d", slot);
-        through_bmp(bmp);
+        bmp_handed(bmp);
         char gif[64];
         snprintf(gif, sizeof gif, "plotftEs%d.gif", slot);
         publish(web, gif, gif_size, 0);
@@ -407,6 +429,7 @@ static long daily(int y, int m, int d) {
             mark_month(yy, mm);
         }
         archive_day(yy, dd, 0);
+        bmp_removed(bmp);
     }
     for (int i = 0; i < month_count; ++i) month_step(months[i][0], months[i][1]);
     for (int i = 0; i < month_count; ++i) {
@@ -460,8 +483,9 @@ static long backfill(int y0, int m0, int d0, int y1, int m1, int d1) {
         snprintf(name, sizeof name, "%s%02d%04d.txt", base, m, y);
         read_start(name);
         found += soundings(y, doy, bits ? bits + (size_t)k * 180 : NULL);
-        through_bmp("grafico6");
+        bmp_handed("grafico6");
         archive_day(y, doy, 1);
+        bmp_removed("grafico6");
         const int month_end = d == length_of(y, m) || (y == last_y && doy == last_doy);
         if (month_end) {
             publish_index(y, m, flush);
