@@ -58,9 +58,12 @@ def in_console(argomenti, cartella):
 
 
 def controllo(cartella):
+    """--check's status, and what it said on its standard output and then on its standard error
+    (where Wine tells why a program could not start)."""
     fatto = subprocess.run([wine, EXE, "--check", "--date", "2025-01-05"], cwd=cartella, env=env,
                            capture_output=True)
-    return fatto.returncode, fatto.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+    detto = (fatto.stdout + fatto.stderr).decode("utf-8", "replace").replace("\r\n", "\n")
+    return fatto.returncode, detto
 
 
 def varnel(cartella, base, dati, web):
@@ -70,6 +73,7 @@ def varnel(cartella, base, dati, web):
 
 try:
     env = vino.prefisso_nuovo(wine, lavoro)
+    vino.server_fermo(wine, wineserver, env)
     stazione = os.path.join(lavoro, "station")
     for cartella in ("données/previous_ftEs_plots", "data", "web"):
         os.makedirs(os.path.join(stazione, cartella))
@@ -99,7 +103,7 @@ try:
     subprocess.run([wine, "reg", "add", "HKLM\\Software\\Wine\\Drives", "/v", "y:", "/d",
                     "network", "/f"], env=env, capture_output=True, check=True)
     os.symlink(stazione, os.path.join(prefisso, "dosdevices", "y:"))
-    subprocess.run([wineserver, "-k"], env=env)
+    vino.server_fermo(wine, wineserver, env)
     varnel(stazione, "Y:\\données\\", "Y:\\data\\", "Y:\\web\\")
     stato, detto = controllo(stazione)
     if stato != 1 or detto.count("is on a drive letter mapped to a network share, which a "

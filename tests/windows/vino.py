@@ -23,3 +23,14 @@ def prefisso_nuovo(wine, cartella, **altre):
                LANG="C.UTF-8", LC_ALL="C.UTF-8", **altre)
     subprocess.run([wine, "wineboot", "-i"], env=env, capture_output=True, check=True)
     return env
+
+
+def server_fermo(wine, wineserver, env):
+    """One wineserver for the prefix of env until the test kills it (wineserver -k), its own
+    processes (services, the desktop) started with no output of the test's open. A server left
+    to end by itself a few seconds after a program can drop the connection of the next program
+    ("recvmsg: Connection reset by peer"), which then ends at once and says nothing on stdout."""
+    subprocess.run([wineserver, "-k"], env=env, capture_output=True)
+    subprocess.run([wineserver, "-p"], env=env, check=True)
+    subprocess.run([wine, "cmd", "/c", "exit"], env=env, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
