@@ -135,16 +135,20 @@ static void read_bmp(const char* path) {
     close(fd);
 }
 
+/* The path of a picture's BMP, under a name of the run's own, into name. */
+static const char* bmp_path(const char* bmp_name) {
+    snprintf(name, sizeof name, "%s%s.%s.bmp", base, bmp_name, mark);
+    return name;
+}
+
 /* A picture handed over through its BMP: created, written and read back. */
 static void bmp_handed(const char* bmp_name) {
-    snprintf(name, sizeof name, "%s%s.%s.bmp", base, bmp_name, mark);
-    write_fresh_bmp(name);
+    write_fresh_bmp(bmp_path(bmp_name));
     read_bmp(name);
 }
 
 static void bmp_removed(const char* bmp_name) {
-    snprintf(name, sizeof name, "%s%s.%s.bmp", base, bmp_name, mark);
-    unlink(name);
+    unlink(bmp_path(bmp_name));
 }
 
 /* A month's or a year's picture, its BMP removed before its files are written. */

@@ -303,7 +303,9 @@ TEST(AppendToFile, AddsToARegularFileAndRefusesAnythingElseAtOnce) {
         const auto inizio = std::chrono::steady_clock::now();
         const auto aggiunto = append_to_file(p.string(), "x");
         EXPECT_FALSE(aggiunto) << p;
-        EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(5)) << p;
+        EXPECT_LT(std::chrono::steady_clock::now() - inizio,
+                  std::chrono::seconds(5 * test::margine_wine))
+            << p;
     }
 }
 

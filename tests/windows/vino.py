@@ -29,7 +29,7 @@ def server_fermo(wine, wineserver, env):
     """One wineserver for the prefix of env until the test kills it (wineserver -k), its own
     processes (services, the desktop) started with no output of the test's open. A server left
     to end by itself a few seconds after a program can drop the connection of the next program
-    ("recvmsg: Connection reset by peer"), which then ends at once and says nothing on stdout."""
+    ("recvmsg: Connection reset by peer"), which would end that program with nothing on stdout."""
     subprocess.run([wineserver, "-k"], env=env, capture_output=True)
     subprocess.run([wineserver, "-p"], env=env, check=True)
     subprocess.run([wine, "cmd", "/c", "exit"], env=env, stdin=subprocess.DEVNULL,
