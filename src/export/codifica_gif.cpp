@@ -33,18 +33,25 @@ constexpr unsigned codice_massimo = 4095;
 class Bit {
   public:
     explicit Bit(std::vector<unsigned char>& byte) : byte_(byte) {}
+    // Codes of at most 12 bits gather until 32 bits are full, which go out as four bytes.
     void scrivi(unsigned codice, int larghezza) {
         accumulo_ |= static_cast<std::uint64_t>(codice) << pieni_;
         pieni_ += larghezza;
-        while (pieni_ >= 8) {
-            byte_.push_back(static_cast<unsigned char>(accumulo_ & 0xff));
-            accumulo_ >>= 8;
-            pieni_ -= 8;
+        if (pieni_ >= 32) {
+            const unsigned char quattro[] = {static_cast<unsigned char>(accumulo_ & 0xff),
+                                             static_cast<unsigned char>(accumulo_ >> 8 & 0xff),
+                                             static_cast<unsigned char>(accumulo_ >> 16 & 0xff),
+                                             static_cast<unsigned char>(accumulo_ >> 24 & 0xff)};
+            byte_.insert(byte_.end(), quattro, quattro + 4);
+            accumulo_ >>= 32;
+            pieni_ -= 32;
         }
     }
-    // What is left of the last code, in a byte of its own.
+    // What is left, the last code's bits in a byte of their own.
     void chiudi() {
-        if (pieni_ > 0) byte_.push_back(static_cast<unsigned char>(accumulo_ & 0xff));
+        for (; pieni_ > 0; pieni_ -= 8, accumulo_ >>= 8) {
+            byte_.push_back(static_cast<unsigned char>(accumulo_ & 0xff));
+        }
         accumulo_ = 0;
         pieni_ = 0;
     }
@@ -167,11 +174,15 @@ class Lzw {
         ++libero_;
     }
     // From the string of one index, just begun: the pixels after it that repeat its byte are
-    // matched by the table's runs of that index as far as the longest of them goes.
+    // matched by the table's runs of that index as far as the longest of them goes. The pixels
+    // are looked at no further than that run's length: a wide area of one colour is crossed a
+    // run at a time, and looking each time to its end would cross it again and again.
     Tratto salta_serie(Tratto da, const std::uint8_t* fine) const {
         const std::vector<std::uint16_t>& serie = serie_[da.codice];
-        const auto dopo = static_cast<std::size_t>(fine_della_serie(da.p, fine, da.p[-1]) - da.p);
-        const std::size_t lunghezza = std::min(dopo + 1, serie.size());
+        const std::size_t fino = std::min(static_cast<std::size_t>(fine - da.p), serie.size() - 1);
+        const auto dopo =
+            static_cast<std::size_t>(fine_della_serie(da.p, da.p + fino, da.p[-1]) - da.p);
+        const std::size_t lunghezza = dopo + 1;
         return {da.p + (lunghezza - 1), serie[lunghezza - 1]};
     }
     void ricomincia() {
