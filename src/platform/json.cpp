@@ -2,6 +2,8 @@
 #include "platform/json.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/utf8.h"
 
@@ -9,18 +11,40 @@ namespace ftes::platform::json {
 
 namespace {
 
+bool plain(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+}
+
+// The end of the run of characters from i on that stand for themselves in a JSON string. Eight
+// at a time while none of the eight is a control character, a byte of a longer character, a
+// quote or a backslash (each test tells exactly whether any byte of the eight is one), then one
+// at a time.
+std::size_t plain_run_end(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto any_below = [](std::uint64_t w, std::uint64_t n) {
+        return (w - ones * n) & ~w & highs;
+    };
+    for (; text.size() - i >= 8; i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, text.data() + i, 8);
+        if ((w & highs) != 0 || any_below(w, 0x20) != 0 || any_below(w ^ (ones * '"'), 1) != 0 ||
+            any_below(w ^ (ones * '\\'), 1) != 0) {
+            break;
+        }
+    }
+    while (i < text.size() && plain(text[i])) ++i;
+    return i;
+}
+
 // quoted(), written at the end of s: a table in a journal is escaped into the journal's own text.
 void append_quoted(std::string& s, std::string_view text) {
     s.reserve(s.size() + text.size() + 2);
     s += '"';
-    const auto plain = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
-    };
     for (std::size_t i = 0; i < text.size();) {
         // A run of characters that stand for themselves, as most of a table's are, in one step.
-        std::size_t n = i;
-        while (n < text.size() && plain(text[n])) ++n;
+        const std::size_t n = plain_run_end(text, i);
         if (n > i) {
             s.append(text.substr(i, n - i));
             i = n;

@@ -108,5 +108,29 @@ TEST(Json, StringsWrittenAndReadBackAsTheyWere) {
     EXPECT_EQ(json::parse("\"\\u00e8\\ud83d\\ude00\"")->string(), "\xC3\xA8\xF0\x9F\x98\x80");
 }
 
+// Plain text is copied eight bytes at a time: any one byte that needs escaping, wherever it
+// falls among the eight, is escaped as it would be alone.
+TEST(Json, EveryByteEscapedWhereverItFalls) {
+    const auto alone = [](unsigned char u) -> std::string {
+        if (u == '"' || u == '\\') return std::string("\\") + static_cast<char>(u);
+        if (u < 0x20) {
+            constexpr char hex[] = "0123456789abcdef";
+            return std::string("\\u00") + hex[u >> 4] + hex[u & 0xF];
+        }
+        if (u >= 0x80) return "\xEF\xBF\xBD";  // a byte that begins no character
+        return std::string(1, static_cast<char>(u));
+    };
+    for (std::size_t at = 0; at < 20; ++at) {
+        for (int b = 0; b < 256; ++b) {
+            std::string testo(20, 'a');
+            testo[at] = static_cast<char>(b);
+            const std::string atteso = '"' + testo.substr(0, at) +
+                                       alone(static_cast<unsigned char>(b)) + testo.substr(at + 1) +
+                                       '"';
+            ASSERT_EQ(json::quoted(testo), atteso) << "byte " << b << " at " << at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ftes::platform
