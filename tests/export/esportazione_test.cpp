@@ -14,6 +14,7 @@
 
 #include <csignal>
 #endif
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -27,6 +28,7 @@
 #include "support/cartella_temporanea.h"
 #include "support/gif.h"
 #include "support/giflib_riferimento.h"
+#include "support/processo.h"
 
 namespace ftes {
 namespace {
@@ -224,10 +226,16 @@ TEST(GifEncoding, EveryPictureIsTheGifGiflibWritesFromItsPixels) {
                 << f.cosa << ", indices past " << colori << " colours";
         }
     }
-    // One colour long enough for its runs to fill the table (about 8.4 million pixels).
+    // One colour long enough for its runs to fill the table (about 8.4 million pixels), crossed
+    // in time in proportion to it: a run's end is looked for no further than the longest run
+    // the table knows (looking to the area's end at every step took a second here).
     esportazione::ImmagineIndicizzata lunga{3000, 3000, {{0, 0, 0}, {1, 1, 1}}, {}};
     lunga.indici.assign(3000 * 3000, 1);
-    EXPECT_EQ(*esportazione::codifica_gif(lunga, compressore), test::gif_di_giflib(lunga));
+    const auto di_giflib = test::gif_di_giflib(lunga);
+    const auto inizio = std::chrono::steady_clock::now();
+    EXPECT_EQ(*esportazione::codifica_gif(lunga, compressore), di_giflib);
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio,
+              std::chrono::milliseconds(400) * test::margine_wine);
 }
 
 TEST(BmpReading, TheCanvasBmpReadsLikeAnIndependentDecoderWithOnlyTheColoursItUses) {
