@@ -248,6 +248,7 @@ def installatore(*opzioni, amministratore=True, risposte=None, da=None, code_pag
     if tastiera is not None:
         os.close(tastiera)
     viste, date, fine = prima, 0, time.monotonic() + float(os.environ.get("FTES_LIMITE_INSTALLATORE", "300"))
+    battuta, detto_allora = 0.0, 0
     while p.poll() is None:
         if time.monotonic() > fine:
             p.kill()
@@ -257,6 +258,15 @@ def installatore(*opzioni, amministratore=True, risposte=None, da=None, code_pag
         if date < len(da_dare) and len(re.findall(rb"\]:(?: |\x1b\[)", b"".join(detto))) > date:
             os.write(terminale, (da_dare[date] + "\r").encode("utf-8"))
             date += 1
+            battuta, detto_allora = time.monotonic(), len(b"".join(detto))
+        elif (date > 0 and time.monotonic() > battuta + 10 and
+              len(b"".join(detto)) == detto_allora and
+              re.search(rb"\]:(?: |\x1b\[[0-9;?]*[A-Za-z])*$", b"".join(detto))):
+            # Typed as the question was shown but before cmd read (Wine drops it then): the
+            # question still the last thing said, with no echo of the answer and nothing it
+            # leads to since, so the answer is typed again.
+            os.write(terminale, (da_dare[date - 1] + "\r").encode("utf-8"))
+            battuta = time.monotonic()
         fatte = chiamate()
         for riga in fatte[viste:]:
             parole = argomenti(riga)
