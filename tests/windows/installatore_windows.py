@@ -254,17 +254,17 @@ def installatore(*opzioni, amministratore=True, risposte=None, da=None, code_pag
             p.kill()
             fallisci("the installer %s still runs after five minutes; it said:\n%s"
                      % (" ".join(opzioni), b"".join(detto).decode("utf-8", "replace")))
+        finora = b"".join(detto)
         # A question ends "]: ", the blank drawn by a terminal as a move of its cursor.
-        if date < len(da_dare) and len(re.findall(rb"\]:(?: |\x1b\[)", b"".join(detto))) > date:
+        if date < len(da_dare) and len(re.findall(rb"\]:(?: |\x1b\[)", finora)) > date:
             os.write(terminale, (da_dare[date] + "\r").encode("utf-8"))
             date += 1
-            battuta, detto_allora = time.monotonic(), len(b"".join(detto))
-        elif (date > 0 and time.monotonic() > battuta + 10 and
-              len(b"".join(detto)) == detto_allora and
-              re.search(rb"\]:(?: |\x1b\[[0-9;?]*[A-Za-z])*$", b"".join(detto))):
+            battuta, detto_allora = time.monotonic(), len(finora)
+        elif (date > 0 and time.monotonic() > battuta + 30 and len(finora) == detto_allora and
+              re.search(rb"\]:(?: |\x1b\[[0-9;?]*[A-Za-z])*$", finora)):
             # Typed as the question was shown but before cmd read (Wine drops it then): the
             # question still the last thing said, with no echo of the answer and nothing it
-            # leads to since, so the answer is typed again.
+            # leads to for 30 s, however loaded the machine, so the answer is typed again.
             os.write(terminale, (da_dare[date - 1] + "\r").encode("utf-8"))
             battuta = time.monotonic()
         fatte = chiamate()
