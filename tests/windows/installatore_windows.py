@@ -37,6 +37,7 @@ import sys
 import tempfile
 import threading
 import time
+import tty
 import xml.etree.ElementTree as ET
 
 import vino
@@ -218,9 +219,16 @@ def installatore(*opzioni, amministratore=True, risposte=None, da=None, code_pag
     window, a terminal for all it reads and writes, set to that code page first."""
     prima = len(chiamate())
     # Answers are typed at a terminal, each once its question is shown: from a pipe, cmd's
-    # set /p may take more than a line, and Wine drops what is typed before cmd reads.
+    # set /p may take more than a line. The terminal is raw from the start: Wine makes it raw
+    # as it starts, but a terminal as opened is cooked, and that mode has been seen back in
+    # the middle of a run, after the installer's own programs (the question drawn by Wine,
+    # the answer then echoed by the terminal). An answer typed then reaches Wine through the
+    # line discipline, its Enter turned into a line feed: Ctrl-J to Wine, which shows "^J"
+    # and waits for an Enter that never comes.
     console = code_page is not None
     terminale, tastiera = pty.openpty() if risposte is not None or console else (None, None)
+    if tastiera is not None:
+        tty.setraw(tastiera)
     comando = [wine, "cmd", "/c"] + (["chcp", str(code_page), ">nul", "&"] if console else [])
     p = subprocess.Popen(comando + ["install-ftes-charts.cmd"] + list(opzioni),
                          cwd=da or cartella_zip,
@@ -248,25 +256,16 @@ def installatore(*opzioni, amministratore=True, risposte=None, da=None, code_pag
     if tastiera is not None:
         os.close(tastiera)
     viste, date, fine = prima, 0, time.monotonic() + float(os.environ.get("FTES_LIMITE_INSTALLATORE", "300"))
-    battuta, detto_allora = 0.0, 0
     while p.poll() is None:
         if time.monotonic() > fine:
             p.kill()
             fallisci("the installer %s still runs after five minutes; it said:\n%s"
                      % (" ".join(opzioni), b"".join(detto).decode("utf-8", "replace")))
-        finora = b"".join(detto)
         # A question ends "]: ", the blank drawn by a terminal as a move of its cursor.
-        if date < len(da_dare) and len(re.findall(rb"\]:(?: |\x1b\[)", finora)) > date:
+        domande = re.findall(rb"\]:(?: |\x1b\[)", b"".join(detto))
+        if date < len(da_dare) and len(domande) > date:
             os.write(terminale, (da_dare[date] + "\r").encode("utf-8"))
             date += 1
-            battuta, detto_allora = time.monotonic(), len(finora)
-        elif (date > 0 and time.monotonic() > battuta + 30 and len(finora) == detto_allora and
-              re.search(rb"\]:(?: |\x1b\[[0-9;?]*[A-Za-z])*$", finora)):
-            # Typed as the question was shown but before cmd read (Wine drops it then): the
-            # question still the last thing said, with no echo of the answer and nothing it
-            # leads to for 30 s, however loaded the machine, so the answer is typed again.
-            os.write(terminale, (da_dare[date - 1] + "\r").encode("utf-8"))
-            battuta = time.monotonic()
         fatte = chiamate()
         for riga in fatte[viste:]:
             parole = argomenti(riga)
