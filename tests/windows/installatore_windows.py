@@ -262,8 +262,7 @@ def installatore(*opzioni, amministratore=True, risposte=None, da=None, code_pag
             fallisci("the installer %s still runs after five minutes; it said:\n%s"
                      % (" ".join(opzioni), b"".join(detto).decode("utf-8", "replace")))
         # A question ends "]: ", the blank drawn by a terminal as a move of its cursor.
-        domande = re.findall(rb"\]:(?: |\x1b\[)", b"".join(detto))
-        if date < len(da_dare) and len(domande) > date:
+        if date < len(da_dare) and len(re.findall(rb"\]:(?: |\x1b\[)", b"".join(detto))) > date:
             os.write(terminale, (da_dare[date] + "\r").encode("utf-8"))
             date += 1
         fatte = chiamate()
