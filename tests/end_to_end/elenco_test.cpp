@@ -154,6 +154,64 @@ TEST(Elenco, ABackfillByListingReadsWhatADailyRunFindsByTryingEachName) {
 }
 
 #ifndef _WIN32
+// Every file of the archive folder as it was written, the times the index says its days were
+// drawn left out.
+std::map<std::string, std::string> archivio_intero(const fs::path& stazione) {
+    std::map<std::string, std::string> m;
+    for (const auto& f : fs::directory_iterator(stazione / "base" / "previous_ftEs_plots")) {
+        std::string testo = test::leggi_file(f.path());
+        for (std::size_t p = 0; (p = testo.find("\"drawn\": \"", p)) != std::string::npos;) {
+            p += 10;
+            testo.erase(p, testo.find('"', p) - p);
+        }
+        m[f.path().filename().string()] = testo;
+    }
+    return m;
+}
+
+TEST(Elenco, ABackfillByListingWritesByteForByteWhatABackfillByTryingEachNameWrites) {
+    const auto strace = test::strace_utilizzabile();
+    // Three days across a month's and a year's end, the second a leap year's 366th: a folder
+    // by a sounding's name and a file too short for line 8 on the last. The same station with
+    // more entries than a listing is worth for three days (links to a file of no sounding's
+    // name) has each name tried instead.
+    // The month's and the year's captions name the station, by default its folder.
+    const std::string range = "--backfill 2024-12-31..2025-01-02 --station Prova --verbose";
+    for (const Tipo& t : tipi) {
+        test::CartellaTemporanea dir;
+        const fs::path elenco = dir.percorso() / "elenco", prova = dir.percorso() / "prova";
+        stazione(elenco, t);
+        test::copia_cartella(elenco, prova);
+        const std::size_t folla = 3 * 1440 * curves::voci_per_nome_provato + 1;
+        const fs::path altro = prova / "data" / "crowd.TXT";
+        test::scrivi_file(altro, test::file_sondaggio(t.chiave, " 2.0"));
+        for (std::size_t k = 1; k < folla; ++k) {
+            fs::create_hard_link(altro, prova / "data" / ("crowd" + std::to_string(k) + ".TXT"));
+        }
+        const test::Esito a = esegui(elenco, range), b = esegui(prova, range);
+        EXPECT_EQ(a.stato, 3) << t.chiave << a.err;  // the folder by a sounding's name
+        EXPECT_EQ(b.stato, a.stato) << t.chiave;
+        EXPECT_EQ(b.err, a.err) << t.chiave;  // every summary line and every file passed over
+        const auto scritti = archivio_intero(elenco);
+        // Three days' copy and table, two months' and two years' chart, table and index.
+        EXPECT_EQ(scritti.size(), 3u * 2 + 2 * 3 + 2 * 2) << t.chiave;
+        const auto provati = archivio_intero(prova);
+        EXPECT_EQ(provati.size(), scritti.size()) << t.chiave;
+        for (const auto& [nome, testo] : scritti) {
+            const auto f = provati.find(nome);
+            EXPECT_TRUE(f != provati.end() && f->second == testo) << t.chiave << " " << nome;
+        }
+        if (strace) {
+            for (const fs::path& p : {elenco, prova}) {
+                fs::remove_all(p / "base" / "previous_ftEs_plots");
+                fs::create_directory(p / "base" / "previous_ftEs_plots");
+            }
+            EXPECT_LT(assenti(*strace, elenco, range), 50) << t.chiave;
+            EXPECT_GE(assenti(*strace, prova, range), 3 * 1440 - 3 * 6) << t.chiave;
+        }
+    }
+}
+
 TEST(Elenco, AFolderTooLargeToListForTheRangeHasEachNameTried) {
     const auto strace = test::strace_utilizzabile();
     if (!strace) GTEST_SKIP() << "strace is not installed or cannot trace here";
