@@ -1,8 +1,11 @@
 /* SPDX-License-Identifier: MIT */
 /* ftes-io-floor: the file-system calls of one batch run and nothing else, as the least a run
  * can cost. Written in C so that no C++ runtime is loaded or started. Run in a station folder:
- *   ftes-io-floor YYYY-MM-DD [--no-flush]              as ftes-charts --date
- *   ftes-io-floor --backfill FIRST LAST [--no-flush]   as ftes-charts --backfill FIRST..LAST
+ *   ftes-io-floor YYYY-MM-DD [--no-flush] [--beside]              as ftes-charts --date
+ *   ftes-io-floor --backfill FIRST LAST [--no-flush] [--beside]   as ftes-charts --backfill
+ * With --beside, every file it writes or reads back of its own is named with "floor-" in front,
+ * so that it runs in the very folders of a station the batch runs in, taken in turn with it:
+ * where the file system puts a folder then weighs on both alike.
  * The calls, in the batch's order: the current directory, varnel.ini read, the run's turn (the
  * turn files of the base and web folders opened, and locked while their bell files are locked);
  * the page's old manifest looked for; the data folder listed up to its first file and that
@@ -65,6 +68,8 @@ static unsigned char picture[bmp_size + 1];
 static char base[4096], data[4096], web[4096], archive[8192];
 static char name[2 * 8192];
 static int flush = 1;
+/* What the names of its own files begin with: "floor-" with --beside. */
+static const char* own = "";
 /* The month tables of the archive, a bit a month of each year from first_year; its day tables, a
  * bit a day of each month. */
 static unsigned short month_tables[years];
@@ -137,7 +142,7 @@ static void read_bmp(const char* path) {
 
 /* The path of a picture's BMP, under a name of the run's own, into name. */
 static const char* bmp_path(const char* bmp_name) {
-    snprintf(name, sizeof name, "%s%s.%s.bmp", base, bmp_name, mark);
+    snprintf(name, sizeof name, "%s%s%s.%s.bmp", base, own, bmp_name, mark);
     return name;
 }
 
@@ -191,7 +196,7 @@ static void publish(const char* folder, const char* file, int size, int flushed)
  * the archive holds: an index that tells of no copy, padded with blanks. */
 static void publish_index(int year, int month, int flushed) {
     char file[64], temp[8448];
-    snprintf(file, sizeof file, "%04d-%02d.json", year, month);
+    snprintf(file, sizeof file, "%s%04d-%02d.json", own, year, month);
     snprintf(temp, sizeof temp, "%s.%s.%s.tmp", archive, file, mark);
     const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return;
@@ -213,13 +218,13 @@ static void publish_index(int year, int month, int flushed) {
 
 /* A month's or a year's mark, made empty; removed once it is drawn. */
 static void set_mark(const char* what) {
-    snprintf(name, sizeof name, "%s.%s.redraw", archive, what);
+    snprintf(name, sizeof name, "%s.%s%s.redraw", archive, own, what);
     const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) close(fd);
 }
 
 static void clear_mark(const char* what) {
-    snprintf(name, sizeof name, "%s.%s.redraw", archive, what);
+    snprintf(name, sizeof name, "%s.%s%s.redraw", archive, own, what);
     unlink(name);
 }
 
@@ -260,12 +265,12 @@ static void list_all(const char* folder, int tables) {
     int y, m, doy;
     char tail[8];
     while ((e = readdir(dir)) != NULL) {
-        if (!tables) continue;
-        if (sscanf(e->d_name, "%4d-%2d.%3s", &y, &m, tail) == 3 && strcmp(tail, "csv") == 0 &&
+        if (!tables || strncmp(e->d_name, own, strlen(own)) != 0) continue;
+        const char* n = e->d_name + strlen(own);
+        if (sscanf(n, "%4d-%2d.%3s", &y, &m, tail) == 3 && strcmp(tail, "csv") == 0 &&
             y >= first_year && y < first_year + years) {
             month_tables[y - first_year] |= (unsigned short)(1u << m);
-        } else if (strlen(e->d_name) == 11 &&
-                   sscanf(e->d_name, "%4d%3d.%3s", &y, &doy, tail) == 3 &&
+        } else if (strlen(n) == 11 && sscanf(n, "%4d%3d.%3s", &y, &doy, tail) == 3 &&
                    strcmp(tail, "csv") == 0) {
             note_day_table(y, doy);
         }
@@ -304,9 +309,9 @@ static long soundings(int y, int doy, const unsigned char* minutes) {
  * back for the month's index (held). */
 static void archive_day(int y, int doy, int held) {
     char gif[64], csv[64], journal[64];
-    snprintf(gif, sizeof gif, "%04d%03d.gif", y, doy);
-    snprintf(csv, sizeof csv, "%04d%03d.csv", y, doy);
-    snprintf(journal, sizeof journal, ".%04d%03d.journal", y, doy);
+    snprintf(gif, sizeof gif, "%s%04d%03d.gif", own, y, doy);
+    snprintf(csv, sizeof csv, "%s%04d%03d.csv", own, y, doy);
+    snprintf(journal, sizeof journal, ".%s%04d%03d.journal", own, y, doy);
     snprintf(name, sizeof name, "%s%s", archive, gif);
     struct stat st;
     lstat(name, &st);
@@ -325,14 +330,14 @@ static void archive_day(int y, int doy, int held) {
 /* The journals of a month's days held back for its index, removed once it is written. */
 static void month_journals_gone(int y, int m, int from, int to) {
     for (int d = from; d <= to; ++d) {
-        snprintf(name, sizeof name, "%s.%04d%03d.journal", archive, y, day_of_year(y, m, d));
+        snprintf(name, sizeof name, "%s.%s%04d%03d.journal", archive, own, y, day_of_year(y, m, d));
         unlink(name);
     }
 }
 
 static void read_month_table(int y, int m) {
     if (!has_month_table(y, m)) return;
-    snprintf(name, sizeof name, "%s%04d-%02d.csv", archive, y, m);
+    snprintf(name, sizeof name, "%s%s%04d-%02d.csv", archive, own, y, m);
     read_whole(name);
 }
 
@@ -345,14 +350,14 @@ static void month_step(int y, int m) {
     const int before = length_of(before_y, before_m);
     if (before_y >= first_year &&
         (day_tables[before_y - first_year][before_m] >> (before - 1)) & 1) {
-        snprintf(name, sizeof name, "%s%04d%03d.csv", archive, before_y,
+        snprintf(name, sizeof name, "%s%s%04d%03d.csv", archive, own, before_y,
                  day_of_year(before_y, before_m, before));
         read_whole(name);
     }
     const int first = day_of_year(y, m, 1);
     for (int doy = first; doy < first + length_of(y, m); ++doy) {
         if (!((day_tables[y - first_year][m] >> (doy - first)) & 1)) continue;
-        snprintf(name, sizeof name, "%s%04d%03d.csv", archive, y, doy);
+        snprintf(name, sizeof name, "%s%s%04d%03d.csv", archive, own, y, doy);
         read_whole(name);
     }
     snprintf(name, sizeof name, "%s%02d%04d.txt", base, m, y);
@@ -364,9 +369,9 @@ static void month_step(int y, int m) {
         read_month_table(y - 1, 12);
     through_bmp("grafico_mese");
     char file[64];
-    snprintf(file, sizeof file, "%04d-%02d.gif", y, m);
+    snprintf(file, sizeof file, "%s%04d-%02d.gif", own, y, m);
     publish(archive, file, month_gif_size, flush);
-    snprintf(file, sizeof file, "%04d-%02d.csv", y, m);
+    snprintf(file, sizeof file, "%s%04d-%02d.csv", own, y, m);
     publish(archive, file, month_csv_size, flush);
     month_tables[y - first_year] |= (unsigned short)(1u << m);
     publish_index(y, m, 0);
@@ -382,9 +387,9 @@ static void year_step(int y) {
     read_month_table(y - 1, 12);
     through_bmp("grafico_mese");
     char file[64];
-    snprintf(file, sizeof file, "%04d.gif", y);
+    snprintf(file, sizeof file, "%s%04d.gif", own, y);
     publish(archive, file, year_gif_size, flush);
-    snprintf(file, sizeof file, "%04d.csv", y);
+    snprintf(file, sizeof file, "%s%04d.csv", own, y);
     publish(archive, file, year_csv_size, flush);
     snprintf(file, sizeof file, "%04d", y);
     clear_mark(file);
@@ -400,7 +405,7 @@ static void mark_month(int y, int m) {
 }
 
 static void read_index(int y, int m) {
-    snprintf(name, sizeof name, "%s%04d-%02d.json", archive, y, m);
+    snprintf(name, sizeof name, "%s%s%04d-%02d.json", archive, own, y, m);
     read_whole(name);
 }
 
@@ -426,7 +431,7 @@ static long daily(int y, int m, int d) {
         snprintf(bmp, sizeof bmp, "grafico%d", slot);
         bmp_handed(bmp);
         char gif[64];
-        snprintf(gif, sizeof gif, "plotftEs%d.gif", slot);
+        snprintf(gif, sizeof gif, "%splotftEs%d.gif", own, slot);
         publish(web, gif, gif_size, 0);
         if (new_month) {
             read_index(yy, mm);
@@ -514,14 +519,22 @@ int main(int argc, char** argv) {
     int y = 0, m = 0, d = 0, y1 = 0, m1 = 0, d1 = 0;
     const int is_backfill = argc >= 2 && strcmp(argv[1], "--backfill") == 0;
     const int fixed = is_backfill ? 4 : 2;
-    flush = !(argc == fixed + 1 && strcmp(argv[fixed], "--no-flush") == 0);
-    const int dates = is_backfill ? sscanf(argv[2], "%d-%d-%d", &y, &m, &d) == 3 && argc > 3 &&
+    int known = argc >= fixed;
+    for (int i = fixed; known && i < argc; ++i) {
+        if (strcmp(argv[i], "--no-flush") == 0)
+            flush = 0;
+        else if (strcmp(argv[i], "--beside") == 0)
+            own = "floor-";
+        else
+            known = 0;
+    }
+    const int dates = is_backfill ? argc > 3 && sscanf(argv[2], "%d-%d-%d", &y, &m, &d) == 3 &&
                                         sscanf(argv[3], "%d-%d-%d", &y1, &m1, &d1) == 3
                                   : argc >= 2 && sscanf(argv[1], "%d-%d-%d", &y, &m, &d) == 3;
-    if (argc < fixed || argc > fixed + 1 || (argc == fixed + 1 && flush) || !dates) {
+    if (!known || !dates) {
         fprintf(stderr,
-                "usage: ftes-io-floor YYYY-MM-DD [--no-flush]\n"
-                "       ftes-io-floor --backfill FIRST LAST [--no-flush]\n");
+                "usage: ftes-io-floor YYYY-MM-DD [--no-flush] [--beside]\n"
+                "       ftes-io-floor --backfill FIRST LAST [--no-flush] [--beside]\n");
         return 2;
     }
     char cwd[4096];
@@ -551,7 +564,7 @@ int main(int argc, char** argv) {
     /* The page's old manifest, looked for and removed before a chart changes: none here (a run
      * without --manifest does not read it). */
     if (!is_backfill) {
-        snprintf(name, sizeof name, "%splotftEs.json", web);
+        snprintf(name, sizeof name, "%s%splotftEs.json", web, own);
         struct stat gone;
         lstat(name, &gone);
     }
