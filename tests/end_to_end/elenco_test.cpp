@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -115,6 +114,16 @@ std::multiset<std::string> saltati(const std::string& err) {
 }
 
 #ifndef _WIN32
+// A data folder crowded with quanti more entries of the station's, each a sounding file of the
+// kind's key under a name of no sounding (nome + a number + ".TXT"), links to one file.
+void affolla(const fs::path& dati, const Tipo& t, const std::string& nome, std::size_t quanti) {
+    const fs::path primo = dati / (nome + "0.TXT");
+    test::scrivi_file(primo, test::file_sondaggio(t.chiave, " 2.0"));
+    for (std::size_t k = 1; k < quanti; ++k) {
+        fs::create_hard_link(primo, dati / (nome + std::to_string(k) + ".TXT"));
+    }
+}
+
 // How many names the run tried that were not there.
 int assenti(const fs::path& strace, const fs::path& cartella, const std::string& argomenti) {
     const fs::path log = cartella / "trace.log";
@@ -182,12 +191,7 @@ TEST(Elenco, ABackfillByListingWritesByteForByteWhatABackfillByTryingEachNameWri
         const fs::path elenco = dir.percorso() / "elenco", prova = dir.percorso() / "prova";
         stazione(elenco, t);
         test::copia_cartella(elenco, prova);
-        const std::size_t folla = 3 * 1440 * curves::voci_per_nome_provato + 1;
-        const fs::path altro = prova / "data" / "crowd.TXT";
-        test::scrivi_file(altro, test::file_sondaggio(t.chiave, " 2.0"));
-        for (std::size_t k = 1; k < folla; ++k) {
-            fs::create_hard_link(altro, prova / "data" / ("crowd" + std::to_string(k) + ".TXT"));
-        }
+        affolla(prova / "data", t, "crowd", 3 * 1440 * curves::voci_per_nome_provato + 1);
         const test::Esito a = esegui(elenco, range), b = esegui(prova, range);
         EXPECT_EQ(a.stato, 3) << t.chiave << a.err;  // the folder by a sounding's name
         EXPECT_EQ(b.stato, a.stato) << t.chiave;
@@ -221,10 +225,7 @@ TEST(Elenco, AFolderTooLargeToListForTheRangeHasEachNameTried) {
     test::copia_cartella(piccola, grande);
     // A day's backfill lists no more than 8 entries for each of its 1,440 names: more of the
     // station's files than that (by names of no sounding), and each name is tried.
-    const std::string altro = test::file_sondaggio(tipi[1].chiave, " 2.0");
-    for (int k = 0; k < 1440 * 8 + 10; ++k) {
-        std::ofstream(grande / "data" / ("CN12A_other" + std::to_string(k) + ".TXT")) << altro;
-    }
+    affolla(grande / "data", tipi[1], "CN12A_other", 1440 * 8 + 10);
     const std::string un_giorno = "--backfill 2025-01-02 --verbose";
     EXPECT_LT(assenti(*strace, piccola, "--backfill 2025-01-02"), 50);
     EXPECT_GE(assenti(*strace, grande, "--backfill 2025-01-02"), 1440 - 10);
