@@ -11,15 +11,28 @@
 
 namespace ftes::esportazione {
 
-// The tables of the compression, the same 20 KB whatever the palette: for each code, the first
-// of the strings that go on from its string, the next string of the same prefix, and the last
-// index of its own string (0 for none: no string has code 0, which is an index's own); and for
-// each index the codes of its runs by length (the index itself, then two of it, ...). A code's
-// list is emptied when the code is given.
+// The largest palette whose strings are looked up in a row of their own for each code.
+constexpr std::size_t colori_in_riga = 8;
+
+// The tables of the compression, 64 KB whatever the palette, in one array of codes that a
+// picture uses one way or the other, as its palette has it. For a palette of up to 8 colours
+// (the day charts, the month's), each code has a row of the codes of the strings that go on
+// from its string, one for each index (0 for none: no string has code 0, which is an index's
+// own). For a larger one, each code has the first of those strings, and each string the next
+// of the same prefix and its own last index. For each index, the codes of its runs by length
+// (the index itself, then two of it, ...). A code's row or list is emptied when the code is
+// given, and an index's when the table starts, so whatever a picture before left is never
+// read: the array is not cleared, and only the pages a run's pictures reach are ever touched.
 struct CompressoreLzw::Tabelle {
-    std::array<std::uint16_t, 4096> primo{}, prossimo{};
-    std::array<std::uint8_t, 4096> ultimo{};
+    std::array<std::uint16_t, 4096 * colori_in_riga> codici;
     std::vector<std::vector<std::uint16_t>> serie;
+
+    std::uint16_t& riga(unsigned codice, unsigned indice) {
+        return codici[codice * colori_in_riga + indice];
+    }
+    std::uint16_t& primo(unsigned codice) { return codici[codice]; }
+    std::uint16_t& prossimo(unsigned codice) { return codici[4096 + codice]; }
+    std::uint16_t& ultimo(unsigned codice) { return codici[2 * 4096 + codice]; }
 };
 
 namespace {
@@ -29,35 +42,42 @@ using TabelleLzw = CompressoreLzw::Tabelle;
 // The largest code of a GIF's LZW: when the next code would reach it, the table starts again.
 constexpr unsigned codice_massimo = 4095;
 
-// The codes packed least significant bit first, as GIF wants them.
+// The codes packed least significant bit first, as GIF wants them, into bytes written in place:
+// the vector is grown ahead, a few kilobytes at a time, and cut to what was written at the end.
 class Bit {
   public:
-    explicit Bit(std::vector<unsigned char>& byte) : byte_(byte) {}
+    explicit Bit(std::vector<unsigned char>& byte) : byte_(byte) { byte_.clear(); }
     // Codes of at most 12 bits gather until 32 bits are full, which go out as four bytes.
     void scrivi(unsigned codice, int larghezza) {
         accumulo_ |= static_cast<std::uint64_t>(codice) << pieni_;
         pieni_ += larghezza;
         if (pieni_ >= 32) {
-            const unsigned char quattro[] = {static_cast<unsigned char>(accumulo_ & 0xff),
-                                             static_cast<unsigned char>(accumulo_ >> 8 & 0xff),
-                                             static_cast<unsigned char>(accumulo_ >> 16 & 0xff),
-                                             static_cast<unsigned char>(accumulo_ >> 24 & 0xff)};
-            byte_.insert(byte_.end(), quattro, quattro + 4);
+            if (byte_.size() - scritti_ < 4)
+                byte_.resize(std::max<std::size_t>(4096, 2 * byte_.size()));
+            unsigned char* q = byte_.data() + scritti_;
+            q[0] = static_cast<unsigned char>(accumulo_ & 0xff);
+            q[1] = static_cast<unsigned char>(accumulo_ >> 8 & 0xff);
+            q[2] = static_cast<unsigned char>(accumulo_ >> 16 & 0xff);
+            q[3] = static_cast<unsigned char>(accumulo_ >> 24 & 0xff);
+            scritti_ += 4;
             accumulo_ >>= 32;
             pieni_ -= 32;
         }
     }
     // What is left, the last code's bits in a byte of their own.
     void chiudi() {
+        byte_.resize(scritti_);
         for (; pieni_ > 0; pieni_ -= 8, accumulo_ >>= 8) {
             byte_.push_back(static_cast<unsigned char>(accumulo_ & 0xff));
         }
+        scritti_ = byte_.size();
         accumulo_ = 0;
         pieni_ = 0;
     }
 
   private:
     std::vector<unsigned char>& byte_;
+    std::size_t scritti_ = 0;
     std::uint64_t accumulo_ = 0;
     int pieni_ = 0;
 };
@@ -70,14 +90,22 @@ struct Tratto {
 
 // The loop most pixels go through, kept apart so that its few values stay in registers: the
 // string grows along the pixels as long as the table knows it, up to the first pixel no known
-// string goes on with, or the end.
-inline Tratto segui(const TabelleLzw& t, unsigned maschera, Tratto da, const std::uint8_t* fine) {
+// string goes on with, or the end. With a row for each code, a pixel is one look-up, and the
+// only branch that is hard to foresee is the string's end; along a list, each string that goes
+// on from the prefix is one more.
+template <bool in_riga>
+Tratto segui(TabelleLzw& t, unsigned maschera, Tratto da, const std::uint8_t* fine) {
     unsigned codice = da.codice;
     const std::uint8_t* p = da.p;
     for (; p != fine; ++p) {
         const unsigned indice = *p & maschera;
-        unsigned seguito = t.primo[codice];
-        while (seguito != 0 && t.ultimo[seguito] != indice) seguito = t.prossimo[seguito];
+        unsigned seguito = 0;
+        if constexpr (in_riga) {
+            seguito = t.riga(codice, indice);
+        } else {
+            seguito = t.primo(codice);
+            while (seguito != 0 && t.ultimo(seguito) != indice) seguito = t.prossimo(seguito);
+        }
         if (seguito == 0) break;
         codice = seguito;
     }
@@ -110,6 +138,7 @@ const std::uint8_t* fine_della_serie(const std::uint8_t* p, const std::uint8_t* 
 // given codes one length after the other, so the table's runs of each index are kept in order
 // of length: a run of pixels is crossed in one step, to the longest run the table knows within
 // it, where giflib's walk, one pixel at a time, arrives too.
+template <bool in_riga>
 class Lzw {
   public:
     Lzw(std::vector<unsigned char>& byte, int codice_minimo, TabelleLzw& tabelle)
@@ -137,7 +166,7 @@ class Lzw {
         const unsigned maschera = colori_ - 1;
         const std::uint8_t* const fine = indici + quanti;
         Tratto tratto = salta_serie({indici + 1, indici[0] & maschera}, fine);
-        while ((tratto = segui(tabelle_, maschera, tratto, fine)).p != fine) {
+        while ((tratto = segui<in_riga>(tabelle_, maschera, tratto, fine)).p != fine) {
             // A string the table does not know yet: its prefix is written out, and it gets the
             // next free code, unless that would be the largest.
             const unsigned indice = *tratto.p & maschera;
@@ -160,12 +189,22 @@ class Lzw {
         bit_.scrivi(codice, larghezza_);
         if (libero_ >= limite_) limite_ = 1U << ++larghezza_;
     }
-    // The strings that begin with the code: none yet.
-    void svuota_riga(unsigned codice) { tabelle_.primo[codice] = 0; }
+    // The strings that go on from the code: none yet.
+    void svuota_riga(unsigned codice) {
+        if constexpr (in_riga) {
+            std::fill_n(&tabelle_.riga(codice, 0), colori_in_riga, 0);
+        } else {
+            tabelle_.primo(codice) = 0;
+        }
+    }
     void aggiungi(unsigned prefisso, unsigned indice) {
-        tabelle_.ultimo[libero_] = static_cast<std::uint8_t>(indice);
-        tabelle_.prossimo[libero_] = tabelle_.primo[prefisso];
-        tabelle_.primo[prefisso] = static_cast<std::uint16_t>(libero_);
+        if constexpr (in_riga) {
+            tabelle_.riga(prefisso, indice) = static_cast<std::uint16_t>(libero_);
+        } else {
+            tabelle_.ultimo(libero_) = static_cast<std::uint16_t>(indice);
+            tabelle_.prossimo(libero_) = tabelle_.primo(prefisso);
+            tabelle_.primo(prefisso) = static_cast<std::uint16_t>(libero_);
+        }
         svuota_riga(libero_);
         // The longest run of the index, one longer.
         if (std::vector<std::uint16_t>& serie = serie_[indice]; serie.back() == prefisso) {
@@ -268,7 +307,8 @@ struct LiberaMappa {
 
 }  // namespace
 
-CompressoreLzw::CompressoreLzw() : tabelle_(std::make_unique<Tabelle>()) {}
+// Default-initialised: the codes' array is left as the allocator gives it, its pages untouched.
+CompressoreLzw::CompressoreLzw() : tabelle_(std::make_unique_for_overwrite<Tabelle>()) {}
 CompressoreLzw::CompressoreLzw(CompressoreLzw&&) noexcept = default;
 CompressoreLzw& CompressoreLzw::operator=(CompressoreLzw&&) noexcept = default;
 CompressoreLzw::~CompressoreLzw() = default;
@@ -276,7 +316,11 @@ CompressoreLzw::~CompressoreLzw() = default;
 std::vector<unsigned char> CompressoreLzw::comprimi(const std::uint8_t* indici, std::size_t quanti,
                                                     int codice_minimo) {
     std::vector<unsigned char> codici;
-    Lzw(codici, codice_minimo, *tabelle_).comprimi(indici, quanti);
+    if ((1U << codice_minimo) <= colori_in_riga) {
+        Lzw<true>(codici, codice_minimo, *tabelle_).comprimi(indici, quanti);
+    } else {
+        Lzw<false>(codici, codice_minimo, *tabelle_).comprimi(indici, quanti);
+    }
     // Cut into sub-blocks of 255 bytes, the last one shorter.
     std::vector<unsigned char> blocchi;
     blocchi.reserve(codici.size() + codici.size() / 255 + 1);
