@@ -81,21 +81,22 @@ platform::Result<ImmagineIndicizzata> leggi_bmp_8(std::vector<unsigned char> fil
     }
     file.resize(w * h);
     ImmagineIndicizzata img{larghezza, static_cast<int>(altezza), {}, std::move(file)};
-    // The palette entries the pixels use: a chart is mostly runs of one colour, each crossed
-    // eight pixels at a step.
+    // The palette entries the pixels use. A chart is mostly runs of one colour: eight pixels of
+    // one index mark it once, eight of several each mark their own, with no branch a pixel.
     std::array<bool, 256> usato{};
     const std::uint8_t* p = img.indici.data();
     const std::size_t n = img.indici.size();
-    for (std::size_t k = 0; k < n;) {
-        const std::uint8_t v = p[k++];
-        usato[v] = true;
-        const std::uint64_t serie = 0x0101010101010101ULL * v;
-        for (std::uint64_t otto; k + 8 <= n; k += 8) {
-            std::memcpy(&otto, p + k, 8);
-            if (otto != serie) break;
+    std::size_t k = 0;
+    for (; n - k >= 8; k += 8) {
+        std::uint64_t a = 0;
+        std::memcpy(&a, p + k, 8);
+        if (a == 0x0101010101010101ULL * p[k]) {
+            usato[p[k]] = true;
+        } else {
+            for (std::size_t j = 0; j < 8; ++j) usato[p[k + j]] = true;
         }
-        while (k < n && p[k] == v) ++k;
     }
+    for (; k < n; ++k) usato[p[k]] = true;
     // The used entries in the palette's order, each colour once.
     std::array<std::uint8_t, 256> mappa{};
     bool identica = true;
