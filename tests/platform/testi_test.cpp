@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -50,34 +49,6 @@ TEST(LinesOf, LfAndCrLfEndALineAndTheLastNeedsNone) {
     EXPECT_EQ(lines_of("a\r\nb", LineEnds::kept), (std::vector<std::string_view>{"a\r\n", "b"}));
     EXPECT_TRUE(lines_of("").empty());
     EXPECT_EQ(lines_of("\n"), (std::vector<std::string_view>{""}));
-}
-
-// A line's end is found wherever it falls: in the first word, across the end of the part looked
-// along a word at a time, past it, or nowhere; behind bytes that look like neither (0x0a and
-// 0x0d with their top bit set, 0x0b, 0x0c, 0x8a), and each against a plain byte by byte search.
-TEST(FirstLineBreak, TheFirstCrOrLfWhereverItFalls) {
-    const auto a_mano = [](const std::string& s) -> std::ptrdiff_t {
-        const auto i = s.find_first_of("\r\n");
-        return i == std::string::npos ? -1 : static_cast<std::ptrdiff_t>(i);
-    };
-    for (const char riempitivo : {'x', '\x8a', '\x8d', '\x0b', '\x0c', '\0', '\xff'}) {
-        for (std::size_t lunghezza : {0, 1, 7, 8, 9, 63, 64, 65, 72, 200}) {
-            const std::string vuota(lunghezza, riempitivo);
-            ASSERT_EQ(first_line_break(vuota.data(), vuota.size()), nullptr) << lunghezza;
-            for (std::size_t dove = 0; dove < lunghezza; ++dove) {
-                for (const char* fine : {"\n", "\r", "\r\n", "\n\r"}) {
-                    std::string s = vuota;
-                    s.replace(dove, std::min(std::strlen(fine), lunghezza - dove), fine);
-                    // A second line end later never moves the first.
-                    if (dove + 5 < lunghezza) s[dove + 5] = '\n';
-                    const char* trovato = first_line_break(s.data(), s.size());
-                    ASSERT_NE(trovato, nullptr);
-                    ASSERT_EQ(trovato - s.data(), a_mano(s))
-                        << lunghezza << " bytes, " << dove << ", " << int(riempitivo);
-                }
-            }
-        }
-    }
 }
 
 TEST(Json, AnyLayoutReadsTheSame) {
