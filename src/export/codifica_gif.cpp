@@ -43,33 +43,32 @@ using TabelleLzw = CompressoreLzw::Tabelle;
 constexpr unsigned codice_massimo = 4095;
 
 // The codes packed least significant bit first, as GIF wants them, into bytes written in place:
-// the vector is grown ahead, a few kilobytes at a time, and cut to what was written at the end.
+// each code's bits join those not yet written, the whole bytes among them go out, and no branch
+// depends on how many (a code's width does not divide a byte). The vector is grown ahead, a few
+// kilobytes at a time, so that eight bytes can always be stored at once, and is cut to what was
+// written at the end.
 class Bit {
   public:
     explicit Bit(std::vector<unsigned char>& byte) : byte_(byte) { byte_.clear(); }
-    // Codes of at most 12 bits gather until 32 bits are full, which go out as four bytes.
+    // A code of at most 12 bits, after at most 7 waiting: 19 bits, two whole bytes at most.
     void scrivi(unsigned codice, int larghezza) {
         accumulo_ |= static_cast<std::uint64_t>(codice) << pieni_;
         pieni_ += larghezza;
-        if (pieni_ >= 32) {
-            if (byte_.size() - scritti_ < 4)
-                byte_.resize(std::max<std::size_t>(4096, 2 * byte_.size()));
-            unsigned char* q = byte_.data() + scritti_;
-            q[0] = static_cast<unsigned char>(accumulo_ & 0xff);
-            q[1] = static_cast<unsigned char>(accumulo_ >> 8 & 0xff);
-            q[2] = static_cast<unsigned char>(accumulo_ >> 16 & 0xff);
-            q[3] = static_cast<unsigned char>(accumulo_ >> 24 & 0xff);
-            scritti_ += 4;
-            accumulo_ >>= 32;
-            pieni_ -= 32;
-        }
+        if (byte_.size() - scritti_ < 8)
+            byte_.resize(std::max<std::size_t>(4096, 2 * byte_.size()));
+        unsigned char otto[8];
+        for (int i = 0; i < 8; ++i)
+            otto[i] = static_cast<unsigned char>(accumulo_ >> (8 * i) & 0xff);
+        std::memcpy(byte_.data() + scritti_, otto, 8);
+        const int interi = pieni_ / 8;
+        scritti_ += static_cast<std::size_t>(interi);
+        accumulo_ >>= 8 * interi;
+        pieni_ -= 8 * interi;
     }
     // What is left, the last code's bits in a byte of their own.
     void chiudi() {
         byte_.resize(scritti_);
-        for (; pieni_ > 0; pieni_ -= 8, accumulo_ >>= 8) {
-            byte_.push_back(static_cast<unsigned char>(accumulo_ & 0xff));
-        }
+        if (pieni_ > 0) byte_.push_back(static_cast<unsigned char>(accumulo_ & 0xff));
         scritti_ = byte_.size();
         accumulo_ = 0;
         pieni_ = 0;
@@ -112,21 +111,26 @@ Tratto segui(TabelleLzw& t, unsigned maschera, Tratto da, const std::uint8_t* fi
     return {p, codice};
 }
 
-// The first byte from p on that is not the given one, eight bytes at a time.
-const std::uint8_t* fine_della_serie(const std::uint8_t* p, const std::uint8_t* fine,
-                                     std::uint8_t byte) {
+// How many bytes from p on repeat the byte, up to massimo, eight bytes at a time: words are
+// read as long as they lie before fine, whatever massimo, so that the bytes are looked at one by
+// one only at the very end of the picture.
+std::size_t lunghezza_serie(const std::uint8_t* p, const std::uint8_t* fine, std::size_t massimo,
+                            std::uint8_t byte) {
+    std::size_t n = 0;
     if constexpr (std::endian::native == std::endian::little) {
         const std::uint64_t otto = 0x0101010101010101ULL * byte;
-        for (; fine - p >= 8; p += 8) {
+        for (; n < massimo && fine - (p + n) >= 8; n += 8) {
             std::uint64_t parola = 0;
-            std::memcpy(&parola, p, 8);
+            std::memcpy(&parola, p + n, 8);
             if (const std::uint64_t diversi = parola ^ otto; diversi != 0) {
-                return p + std::countr_zero(diversi) / 8;
+                return std::min(n + static_cast<std::size_t>(std::countr_zero(diversi)) / 8,
+                                massimo);
             }
         }
+        if (n >= massimo) return massimo;
     }
-    while (p != fine && *p == byte) ++p;
-    return p;
+    while (n < massimo && p[n] == byte) ++n;
+    return n;
 }
 
 // giflib's compressor, step for step: a string is the code of its prefix and one more index;
@@ -219,9 +223,7 @@ class Lzw {
     Tratto salta_serie(Tratto da, const std::uint8_t* fine) const {
         const std::vector<std::uint16_t>& serie = serie_[da.codice];
         const std::size_t fino = std::min(static_cast<std::size_t>(fine - da.p), serie.size() - 1);
-        const auto dopo =
-            static_cast<std::size_t>(fine_della_serie(da.p, da.p + fino, da.p[-1]) - da.p);
-        const std::size_t lunghezza = dopo + 1;
+        const std::size_t lunghezza = lunghezza_serie(da.p, fine, fino, da.p[-1]) + 1;
         return {da.p + (lunghezza - 1), serie[lunghezza - 1]};
     }
     void ricomincia() {
