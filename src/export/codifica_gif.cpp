@@ -114,8 +114,8 @@ Tratto segui(TabelleLzw& t, unsigned maschera, Tratto da, const std::uint8_t* fi
 // How many bytes from p on repeat the byte, up to massimo, eight bytes at a time: words are
 // read as long as they lie before fine, whatever massimo, so that the bytes are looked at one by
 // one only at the very end of the picture.
-std::size_t lunghezza_serie(const std::uint8_t* p, const std::uint8_t* fine, std::size_t massimo,
-                            std::uint8_t byte) {
+inline std::size_t lunghezza_serie(const std::uint8_t* p, const std::uint8_t* fine,
+                                   std::size_t massimo, std::uint8_t byte) {
     std::size_t n = 0;
     if constexpr (std::endian::native == std::endian::little) {
         const std::uint64_t otto = 0x0101010101010101ULL * byte;
