@@ -163,21 +163,6 @@ TEST(Elenco, ABackfillByListingReadsWhatADailyRunFindsByTryingEachName) {
 }
 
 #ifndef _WIN32
-// Every file of the archive folder as it was written, the times the index says its days were
-// drawn left out.
-std::map<std::string, std::string> archivio_intero(const fs::path& stazione) {
-    std::map<std::string, std::string> m;
-    for (const auto& f : fs::directory_iterator(stazione / "base" / "previous_ftEs_plots")) {
-        std::string testo = test::leggi_file(f.path());
-        for (std::size_t p = 0; (p = testo.find("\"drawn\": \"", p)) != std::string::npos;) {
-            p += 10;
-            testo.erase(p, testo.find('"', p) - p);
-        }
-        m[f.path().filename().string()] = testo;
-    }
-    return m;
-}
-
 TEST(Elenco, ABackfillByListingWritesByteForByteWhatABackfillByTryingEachNameWrites) {
     const auto strace = test::strace_utilizzabile();
     // Three days across a month's and a year's end, the second a leap year's 366th: a folder
@@ -196,10 +181,10 @@ TEST(Elenco, ABackfillByListingWritesByteForByteWhatABackfillByTryingEachNameWri
         EXPECT_EQ(a.stato, 3) << t.chiave << a.err;  // the folder by a sounding's name
         EXPECT_EQ(b.stato, a.stato) << t.chiave;
         EXPECT_EQ(b.err, a.err) << t.chiave;  // every summary line and every file passed over
-        const auto scritti = archivio_intero(elenco);
+        const auto scritti = test::registro(elenco / "base" / "previous_ftEs_plots");
         // Three days' copy and table, two months' and two years' chart, table and index.
         EXPECT_EQ(scritti.size(), 3u * 2 + 2 * 3 + 2 * 2) << t.chiave;
-        const auto provati = archivio_intero(prova);
+        const auto provati = test::registro(prova / "base" / "previous_ftEs_plots");
         EXPECT_EQ(provati.size(), scritti.size()) << t.chiave;
         for (const auto& [nome, testo] : scritti) {
             const auto f = provati.find(nome);

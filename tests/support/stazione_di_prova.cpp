@@ -162,9 +162,9 @@ std::set<std::string> StazioneDiProva::avanzi() const {
     return s;
 }
 
-std::map<std::string, std::string> StazioneDiProva::registro() const {
+std::map<std::string, std::string> registro(const std::filesystem::path& archivio) {
     std::map<std::string, std::string> r;
-    for (const auto& f : std::filesystem::directory_iterator(archivio())) {
+    for (const auto& f : std::filesystem::directory_iterator(archivio)) {
         const std::string nome = f.path().filename().string();
         if (e_file_del_turno(nome)) continue;
         std::string byte = leggi_file(f.path());

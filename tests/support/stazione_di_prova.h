@@ -34,6 +34,10 @@ std::string controllo(const std::string& argomenti);
 // check (root needs no sudo, which a minimal system lacks), "sudo " otherwise.
 std::string come_root();
 
+// The archive's record as it stands in the archive folder: every file by name with its bytes,
+// the indexes' entries without the moment each copy was drawn, which no two runs share.
+std::map<std::string, std::string> registro(const std::filesystem::path& archivio);
+
 // strace, where it is installed and may trace here.
 std::optional<std::filesystem::path> strace_utilizzabile();
 
@@ -61,10 +65,8 @@ class StazioneDiProva : public ::testing::Test {
     // What a finished run does not leave in the base, archive and web folders: temporaries and
     // BMPs (the turn's file stays).
     std::set<std::string> avanzi() const;
-    // The archive's record as it stands: every file of the archive folder by name with its
-    // bytes, the indexes' entries without the moment each copy was drawn, which no two runs
-    // share.
-    std::map<std::string, std::string> registro() const;
+    // The archive's record as it stands (test::registro of the station's archive folder).
+    std::map<std::string, std::string> registro() const { return test::registro(archivio()); }
     CartellaTemporanea dir;
 };
 
