@@ -11,6 +11,8 @@
 
 namespace ftes::esportazione {
 
+// The codes of a GIF's LZW, 0 to 4095.
+constexpr std::size_t codici_lzw = 4096;
 // The largest palette whose strings are looked up in a row of their own for each code.
 constexpr std::size_t colori_in_riga = 8;
 
@@ -24,15 +26,15 @@ constexpr std::size_t colori_in_riga = 8;
 // given, and an index's when the table starts, so whatever a picture before left is never
 // read: the array is not cleared, and only the pages a run's pictures reach are ever touched.
 struct CompressoreLzw::Tabelle {
-    std::array<std::uint16_t, 4096 * colori_in_riga> codici;
+    std::array<std::uint16_t, codici_lzw * colori_in_riga> codici;
     std::vector<std::vector<std::uint16_t>> serie;
 
     std::uint16_t& riga(unsigned codice, unsigned indice) {
         return codici[codice * colori_in_riga + indice];
     }
     std::uint16_t& primo(unsigned codice) { return codici[codice]; }
-    std::uint16_t& prossimo(unsigned codice) { return codici[4096 + codice]; }
-    std::uint16_t& ultimo(unsigned codice) { return codici[2 * 4096 + codice]; }
+    std::uint16_t& prossimo(unsigned codice) { return codici[codici_lzw + codice]; }
+    std::uint16_t& ultimo(unsigned codice) { return codici[2 * codici_lzw + codice]; }
 };
 
 namespace {
@@ -40,7 +42,7 @@ namespace {
 using TabelleLzw = CompressoreLzw::Tabelle;
 
 // The largest code of a GIF's LZW: when the next code would reach it, the table starts again.
-constexpr unsigned codice_massimo = 4095;
+constexpr unsigned codice_massimo = codici_lzw - 1;
 
 // The codes packed least significant bit first, as GIF wants them, into bytes written in place:
 // each code's bits join those not yet written, the whole bytes among them go out, and no branch
@@ -65,13 +67,10 @@ class Bit {
         accumulo_ >>= 8 * interi;
         pieni_ -= 8 * interi;
     }
-    // What is left, the last code's bits in a byte of their own.
+    // What is left, the last code's bits in a byte of their own; nothing is written after.
     void chiudi() {
         byte_.resize(scritti_);
         if (pieni_ > 0) byte_.push_back(static_cast<unsigned char>(accumulo_ & 0xff));
-        scritti_ = byte_.size();
-        accumulo_ = 0;
-        pieni_ = 0;
     }
 
   private:
